@@ -1,0 +1,6 @@
+#include "driver/phase_diagram.h"
+
+int main() {
+  driver::run_phase_diagram();
+  return 0;
+}
