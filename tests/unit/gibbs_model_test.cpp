@@ -162,8 +162,8 @@ TEST(GibbsResiduals, GasConstantIsThe32BitValueNotTheDouble8314) {
 
 TEST(GibbsResiduals, ConstantInteractionAddsItsClosedFormExactly) {
   // Only L(p, 1) is non-zero, so Omega' = Omega'' = 0. At T = 3 phase 1's
-  // L(1) is 2^24 + 3, which rounds to 16777220: a model that kept it in
-  // double would round the results differently.
+  // L(1) is 2^24 + 3, which rounds to 16777220: at these compositions a model
+  // that kept it in double would round every entry of phase 1 differently.
   const float T = 3;
   const System system{
       {-1000, 0.5f, 300, 1, {{16777216, 1}, {0, 0}, {0, 0}}},
@@ -172,7 +172,7 @@ TEST(GibbsResiduals, ConstantInteractionAddsItsClosedFormExactly) {
   const double GA1 = -998.5, GA2 = 244, GB1 = 303, GB2 = -40;
   const double L1 = 16777220, L2 = -4994;
   const double RT = kR32 * d(T);
-  const float xs[][2] = {{0.3f, 0.6f}, {0.85f, 0.15f}, {0.5f, 0.5f}};
+  const float xs[][2] = {{0.15f, 0.6f}, {0.2f, 0.85f}, {0.4f, 0.45f}};
   for (const auto& x : xs) {
     const double x1 = x[0], x2 = x[1];
     SCOPED_TRACE(testing::Message() << "x1 " << x1 << ", x2 " << x2);
