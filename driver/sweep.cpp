@@ -5,7 +5,6 @@
 #include "driver/boundary_selection.h"
 #include "driver/phase_lists.h"
 #include "driver/row_reduction.h"
-#include "model/search.h"
 #include "textio/free_write.h"
 #include "textio/units.h"
 
@@ -71,7 +70,7 @@ std::int32_t temperature_count(std::int32_t TLOW, std::int32_t THIGH) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(THIGH) - static_cast<std::uint32_t>(TLOW) + 1u);
 }
 
-void sweep_temperatures(DriverState& state) {
+void sweep_temperatures(DriverState& state, SearchRoutine search) {
   const model::PhaseTables tables = state.phase_tables();
   const std::int32_t count = temperature_count(state.TLOW, state.THIGH);
   model::Point X = {0.0f, 0.0f};
@@ -86,7 +85,7 @@ void sweep_temperatures(DriverState& state) {
       for (std::int32_t j = 1; j <= state.NPHASE; ++j) {
         if (j == i) continue;
         IFLAG = 0;
-        model::SEARCH(tables, i, j, T, X, IFLAG, ITER);
+        search(tables, i, j, T, X, IFLAG, ITER);
         file_result(lists, X, IFLAG, ITER);
       }
       select_boundaries(lists, state.selection, state.BOUND, NBOUND);
