@@ -68,6 +68,8 @@ TEST(Dialogue, EveryConsoleFailureEndsWithItsSevereReport) {
        "dorvan: severe (59): list-directed I/O syntax error, unit -4, file CONIN$\n", 59},
       {"number of phases out of range", "99999999999\n", InputKind::RegularFile, OutputKind::Captured, first,
        "dorvan: severe (64): input conversion error, unit -4, file CONIN$\n", 64},
+      {"tables too large for memory", "2147483647\n", InputKind::RegularFile, OutputKind::Captured, first,
+       "dorvan: severe (41): insufficient virtual memory\n", 41},
       {"standard input is a folder", "", InputKind::Folder, OutputKind::Captured, first,
        "dorvan: Is a directory\ndorvan: severe (39): error during read, unit -4, file CONIN$\n", 39},
       {"standard input closed", "", InputKind::Closed, OutputKind::Captured, first,
