@@ -215,6 +215,46 @@ TEST(GibbsResiduals, PhasesDifferingInOnePureEnergyDifferOnlyInThatResidual) {
 const Phase kAlpha{-8000, 4.5f, 2000, -6, {{20000, -3}, {-8000, 2.5f}, {6000, -1}}};
 const Phase kBeta{-5000, 2, -1000, -3.25f, {{-15000, 5}, {4000, 0.5f}, {-2500, 1.5f}}};
 
+TEST(GibbsModel, GeneralPairMatchesAnIndependentEvaluationBitForBit) {
+  // Parameters with full 32-bit significands, so that every named quantity
+  // has bits to lose. Reference bits from a separate evaluation of the
+  // written formulas: each named quantity rounded to 32 bits (GAP's pure
+  // energies kept at 64), each sum left to right, R*T formed first.
+  const System system{
+      {-7891.37f, 4.5123f, 2043.811f, -6.0471f, {{19876.53f, -3.1417f}, {-8012.77f, 2.71828f}, {6001.9f, -1.4142f}}},
+      {-5003.21f, 2.0379f, -998.713f, -3.2511f, {{-15021.4f, 5.0123f}, {3987.65f, 0.5772f}, {-2511.1f, 1.6180f}}},
+  };
+  const model::PhaseTables t = system.tables();
+  struct Case {
+    float T, x1, x2;
+    // GF1, GF2, DF11, DF12, DF21, DF22 of the pair (1, 2) at (x1, x2), then
+    // GAP(1, 2, x1) and GAP(2, 1, x2).
+    float v[8];
+  };
+  const Case cases[] = {
+      {1000, 0.3f, 0.8f,
+       {0x1.003816p+14f, -0x1.e0d8fcp+8f, -0x1.39b09ap+11f, 0x1.8212p+15f, 0x1.6df8b2p+12f, -0x1.8212p+13f,
+        0x1.312ffep+12f, -0x1.cd978p+11f}},
+      {853, 0.05f, 0.6f,
+       {0x1.1665dep+13f, -0x1.b3ee8ap+9f, -0x1.4ce2ccp+12f, 0x1.a2f1dap+14f, 0x1.8b4d52p+16f, -0x1.174be6p+14f,
+        0x1.2b0894p+9f, -0x1.6ccb94p+12f}},
+      {1273, 0.42f, 0.97f,
+       {0x1.2dd81ap+15f, -0x1.1dc764p+12f, -0x1.9d8c24p+12f, 0x1.5a24cp+18f, 0x1.1d8b6ep+13f, -0x1.569322p+13f,
+        0x1.42657ap+12f, -0x1.56914ap+6f}},
+      {417, 0.9f, 0.15f,
+       {0x1.13f07cp+12f, 0x1.067718p+14f, -0x1.3a6e8ap+10f, 0x1.091228p+13f, 0x1.177eb8p+7f, -0x1.778462p+15f,
+        0x1.efd99ap+11f, -0x1.3bfd9p+11f}},
+  };
+  const char* const names[8] = {"GF1", "GF2", "DF11", "DF12", "DF21", "DF22", "GAP(1, 2)", "GAP(2, 1)"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "T " << c.T << ", x1 " << c.x1 << ", x2 " << c.x2);
+    const Entries e = model_entries(t, 1, 2, c.T, c.x1, c.x2);
+    const float actual[8] = {e.v[0], e.v[1], e.v[2], e.v[3], e.v[4], e.v[5],
+                             model::GAP(1, 2, c.x1, t, c.T), model::GAP(2, 1, c.x2, t, c.T)};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(bits(c.v[k]), bits(actual[k])) << names[k] << " " << actual[k];
+  }
+}
+
 TEST(ResidualDerivatives, SecondPhaseEntriesAreTheNegatedFirstPhaseEntries) {
   const System system{kAlpha, kBeta};
   const model::PhaseTables t = system.tables();
@@ -246,11 +286,11 @@ TEST(ResidualDerivatives, AgreeWithCentralDifferencesOfTheResiduals) {
       const double dGF1_dx2 = (d(model::GF1(x1, x2 + h, t, I, J, T)) - d(model::GF1(x1, x2 - h, t, I, J, T))) / step;
       const double dGF2_dx1 = (d(model::GF2(x1 + h, x2, t, I, J, T)) - d(model::GF2(x1 - h, x2, t, I, J, T))) / step;
       const double dGF2_dx2 = (d(model::GF2(x1, x2 + h, t, I, J, T)) - d(model::GF2(x1, x2 - h, t, I, J, T))) / step;
-      // The residuals are of order 1e4, where a 32-bit unit is 2^-10; each
-      // carries a few such units of rounding, so their difference over the
-      // step 2h = 2^-9 is good to about 4 * 2^-10 / 2^-9 = 2. The truncation
-      // error h^2/6 * |F'''| stays below 1 for these compositions. The entries
-      // themselves are of order 1e4 to 1e5.
+      // The residuals reach 2.3e4, where a 32-bit unit is 2^-9: two rounded
+      // residuals over the step 2h = 2^-9 are good to about 2. The truncation
+      // error h^2/6 * |F'''| reaches 1.4 at x = 0.125 (F''' ~ 2RT/x^3). The
+      // entries are of order 1e3 to 1e5, and a wrong or missing term of
+      // theirs is of order 1e3.
       const double tolerance = 4.0;
       EXPECT_NEAR(model::DF11(x1, t, I, J, T), dGF1_dx1, tolerance);
       EXPECT_NEAR(model::DF12(x2, t, I, J, T), dGF1_dx2, tolerance);
@@ -314,6 +354,7 @@ TEST(ThirdPhaseTest, ComparesTheGibbsEnergiesOfTwoPhasesAtOneComposition) {
       {"the interaction enters as (L1 + L2 x + L3 x^2) x (1 - x)", 1, 3, 0.5f, 750.0f},
       // GA: 1450 and 1500, GB: 500 and -650; the mean of -50 and 1150.
       {"ideal phases at x = 0.5 give the mean of the pure-energy differences", 3, 4, 0.5f, 550.0f},
+      {"pure B weighs with x, pure A with 1 - x", 3, 4, 0.25f, 250.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

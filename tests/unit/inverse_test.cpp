@@ -73,6 +73,13 @@ TEST(Inverse, InvertsOrFlagsEveryCaseBitForBit) {
       {"an order-3 matrix exchanges rows at both steps", 3, {0, 0, 2, 1, 1, 0, 2, 0, 1}, 0, 0,
        {-0.25f, 0, 0.5f, 0.25f, 1, -0.5f, 0.5f, 0, 0},
        {1, 1, 0, -0.0f, 1, -0.5f, 0, 0, 1}},
+      // Step 1 leaves different rounding residues in column 1 of rows 2 and
+      // 3; the exchange at step 2 carries them along with their rows.
+      {"an exchange at a later step moves whole rows, eliminated columns included", 3,
+       {3, 1, 1, 1, 0.5f, 2, 2, 3, 1}, 0, 0,
+       {0x1.e9bd3ap-2f, -0x1.642c86p-3f, -0x1.0b2166p-3f, -0x1.0b2164p-2f, -0x1.642c86p-4f, 0x1.bd37a8p-2f,
+        -0x1.642c88p-3f, 0x1.37a6f6p-1f, -0x1.642c86p-5f},
+       {1, 0x1.555556p-2f, 0x1.555556p-2f, -0x1.b6db6ep-26f, 1, 0x1.249248p-3f, -0x1.37a6f6p-26f, 0x1.dae606p-29f, 1}},
       {"order 1 is the reciprocal and leaves A", 1, {4}, 0, 0, {0.25f}, {4}},
       {"order 1 below the tolerance is singular", 1, {4e-05f}, 0, 1, {1}, {4e-05f}},
       {"a NaN compares unordered and never sets the flag", 1, {nan}, 0, 0, {nan}, {nan}},
