@@ -77,7 +77,10 @@ void sweep_temperatures(DriverState& state, SearchRoutine search) {
   std::int32_t IFLAG = 0;
   std::int32_t ITER = 0;
   for (std::int32_t step = 0; step < count; ++step) {
-    const std::int32_t ITEMP = state.TLOW + step;
+    // TLOW + step in 32-bit arithmetic, like the count: a range that wraps
+    // past the largest integer goes on from the smallest.
+    const auto ITEMP =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(state.TLOW) + static_cast<std::uint32_t>(step));
     const auto T = static_cast<float>(ITEMP);
     std::int64_t NBOUND = 0;
     for (std::int32_t i = 1; i <= state.NPHASE; ++i) {

@@ -44,6 +44,12 @@ int truncate_at_position(int fd) {
   return ftruncate(fd, here) == 0 ? 0 : errno;
 }
 
+int truncate_to_length(int fd, std::int64_t length) {
+  return ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+std::int64_t file_position(int fd) { return lseek(fd, 0, SEEK_CUR); }
+
 int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 std::string full_path(std::string_view name) {

@@ -2,6 +2,7 @@
 // them. Every call reports failure as an errno value, never by itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,14 @@ OpenResult open_locked_for_writing(const std::string& path);
 OpenResult open_read_write_create(const std::string& path);
 OpenResult open_read_only(const std::string& path);
 
-// Cut the file to zero length / right after the current position.
+// Cut the file to zero length / right after the current position / to
+// `length` bytes.
 int truncate_to_zero(int fd);
 int truncate_at_position(int fd);
+int truncate_to_length(int fd, std::int64_t length);
+
+// The current position in the file, -1 when it has none.
+std::int64_t file_position(int fd);
 
 int close_file(int fd);
 

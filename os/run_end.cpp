@@ -12,6 +12,7 @@ namespace os {
 namespace {
 
 UnitCloser registered_closer = nullptr;
+RunEnder run_ender_for_testing = nullptr;
 
 std::string field_or_unknown(const std::string& value) { return value.empty() ? "Unknown" : value; }
 
@@ -19,9 +20,12 @@ std::string field_or_unknown(const std::string& value) { return value.empty() ? 
 
 void set_unit_closer(UnitCloser closer) { registered_closer = closer; }
 
+void set_run_ender_for_testing(RunEnder ender) { run_ender_for_testing = ender; }
+
 void end_run(std::uint32_t status, std::string_view report) {
-  write_all(kStandardError, report.data(), report.size());
+  if (run_ender_for_testing == nullptr) write_all(kStandardError, report.data(), report.size());
   if (registered_closer != nullptr) registered_closer();
+  if (run_ender_for_testing != nullptr) run_ender_for_testing(status, report);
   std::_Exit(static_cast<int>(status));
 }
 

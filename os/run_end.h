@@ -21,6 +21,14 @@ void set_unit_closer(UnitCloser closer);
 // the process with `status`.
 [[noreturn]] void end_run(std::uint32_t status, std::string_view report);
 
+// For a harness that runs the whole program inside its own process (the
+// fuzzer of the whole program): once every unit is closed, end_run hands the
+// status and the report to `ender` instead of writing the report and ending
+// the process. `ender` must not return; it throws back to the harness. The
+// program never installs one; nullptr restores the normal end.
+using RunEnder = void (*)(std::uint32_t status, std::string_view report);
+void set_run_ender_for_testing(RunEnder ender);
+
 // The severe run-time error report: an optional "dorvan: <system text>" line
 // when `os_error` is not 0, the line "dorvan: severe (<number>): <text>", the
 // traceback, then end_run with 0xC0000000 + number.

@@ -27,6 +27,7 @@ void prepare_standard_streams() {
   occupy_if_closed(kStandardOutput, O_RDONLY);
   occupy_if_closed(kStandardError, O_RDONLY);
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int write_all(int fd, const char* bytes, std::size_t n) {

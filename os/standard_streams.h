@@ -15,7 +15,8 @@ inline constexpr int kStandardError = 2;
 // refuses its direction (reads from a closed input fail, writes to a closed
 // output fail), so the failure is reported like the closed stream it stands
 // for and the descriptor number can never be taken by the results file.
-// A closed pipe on output becomes an EPIPE error instead of a silent death.
+// A closed pipe on output becomes an EPIPE error instead of a silent death,
+// and a write beyond the file size limit (ulimit -f) an EFBIG error.
 void prepare_standard_streams();
 
 // Writes all n bytes with as few system writes as the OS allows (one, unless

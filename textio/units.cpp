@@ -140,7 +140,12 @@ void close_every_unit_quietly() {
 
 void write_record(TEXT_UNIT& unit, std::string_view record) {
   if (unit.read_only_fallback) FATAL_REPORT(kWriteToReadOnly, &unit);
+  // A disk file that fills up in the middle of a record is cut back to where
+  // the record began, so the rows written before stay whole and nothing torn
+  // follows them. The console's stream is not the program's to cut.
+  const std::int64_t record_start = is_console(unit.number) ? -1 : os::file_position(unit.fd);
   int error = os::write_all(unit.fd, record.data(), record.size());
+  if (error != 0 && record_start >= 0) os::truncate_to_length(unit.fd, record_start);
   if (error == 0 && unit.cut_after_first_record) {
     unit.cut_after_first_record = false;
     error = os::truncate_at_position(unit.fd);

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace e2e {
@@ -23,6 +26,12 @@ struct RunOptions {
   std::function<void(const std::filesystem::path&)> prepare;
   std::string executable;  // default: the phasediagram under test
   std::vector<std::string> arguments;
+  // The working folder, when the test shares one between runs; default: a
+  // fresh "work" folder of the run's own.
+  std::filesystem::path folder;
+  // The most bytes the program may write to any one file (RLIMIT_FSIZE); a
+  // write beyond it fails with "File too large". 0: no limit.
+  off_t file_size_limit = 0;
 };
 
 struct ProgramRun {
@@ -45,6 +54,39 @@ class TempFolder {
 };
 
 ProgramRun run_program(const std::string& input, const RunOptions& options = {});
+
+// A copy of the program started in the background, whose standard input and
+// output are pipes the test holds: it answers when it likes, watches the
+// console, stops reading it, or kills the run. Standard error is read at the end.
+// Only `options.unprivileged`, `folder`, `file_size_limit` and `executable`
+// apply; the input and output kinds are the pipes.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const RunOptions& options = {});
+  ~RunningProgram();  // a run still going is killed and reaped
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  void send(std::string_view bytes);
+  void close_input();
+  // Reads the console until it holds `text` `occurrences` times (or ends);
+  // returns everything it showed so far. Gives up after a minute.
+  const std::string& wait_for_output(std::string_view text, int occurrences = 1);
+  // The test stops reading: the program's next console write meets a broken pipe.
+  void close_output();
+  void kill(int signal);
+  // Ends the input, reads the rest of the console, waits for the end.
+  ProgramRun finish();
+
+ private:
+  std::unique_ptr<TempFolder> own_folder_;
+  std::filesystem::path work_;
+  pid_t child_ = -1;
+  int to_input_ = -1;
+  int from_output_ = -1;
+  int from_error_ = -1;
+  std::string out_;
+};
 
 std::optional<std::string> read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
