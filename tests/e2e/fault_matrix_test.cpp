@@ -68,10 +68,6 @@ void expect_whole_rows_from(int first, const std::string& rows, std::size_t coun
   }
 }
 
-void make_read_only(const fs::path& file) {
-  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-}
-
 std::string eof_report(const std::string& system_text = "") {
   return system_text + "dorvan: severe (24): end-of-file during read, unit -4, file CONIN$\n";
 }
@@ -178,7 +174,7 @@ TEST(FaultMatrix, AReadOnlyFallbackFileIsError47AtTheFirstRow) {
        [](const fs::path& folder) {
          for (const char* name : {"data.txt", "zuhl.20"}) {
            e2e::write_file(folder / name, std::string("older ") + name + "\r\n");
-           make_read_only(folder / name);
+           e2e::make_read_only(folder / name);
          }
        }},
       {"both files folders",

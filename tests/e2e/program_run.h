@@ -90,6 +90,8 @@ class RunningProgram {
 
 std::optional<std::string> read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+// Read access for everybody, write access for nobody (root aside).
+void make_read_only(const std::filesystem::path& path);
 
 // A severe error report split at the traceback: everything before the
 // traceback header, and whether the header and every frame line have the

@@ -97,9 +97,7 @@ TEST(Sweep, RowsGoToTheFallbackFileWhenTheResultsFileCannotBeWritten) {
       {"a read-only data.txt",
        [](const std::filesystem::path& f) {
          e2e::write_file(f / "data.txt", "older rows\r\n");
-         std::filesystem::permissions(f / "data.txt", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::group_read |
-                                                          std::filesystem::perms::others_read);
+         e2e::make_read_only(f / "data.txt");
        },
        "older rows\r\n"},
   };
