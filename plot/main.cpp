@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/results_file.h"
+#include "results/results_file.h"
 #include "plot/svg_diagram.h"
 
 namespace {
@@ -141,10 +141,10 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
 
-  std::vector<plot::ResultRow> rows;
+  std::vector<results::ResultRow> rows;
   try {
-    rows = plot::parse_results(*contents);
-  } catch (const plot::ResultsFileError& malformed) {
+    rows = results::parse_results(*contents);
+  } catch (const results::ResultsFileError& malformed) {
     std::cerr << kProgram << ": " << options.results_path << ", line " << malformed.line() << ": "
               << malformed.what() << "\n";
     return kExitFailure;

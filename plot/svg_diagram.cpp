@@ -155,12 +155,12 @@ void add_axes(std::string& svg, const DiagramFrame& frame) {
 
 }  // namespace
 
-DiagramFrame diagram_frame(const std::vector<ResultRow>& rows) {
+DiagramFrame diagram_frame(const std::vector<results::ResultRow>& rows) {
   double low = kDefaultLowTemperature;
   double high = kDefaultHighTemperature;
   if (!rows.empty()) {
     low = high = rows.front().temperature;
-    for (const ResultRow& row : rows) {
+    for (const results::ResultRow& row : rows) {
       low = std::min(low, row.temperature);
       high = std::max(high, row.temperature);
     }
@@ -196,7 +196,7 @@ PagePoint page_position(const DiagramFrame& frame, double composition, double te
   return {frame.left + across * frame.width, frame.top + (1.0 - up) * frame.height};
 }
 
-std::string render_svg(const std::vector<ResultRow>& rows, std::string_view title) {
+std::string render_svg(const std::vector<results::ResultRow>& rows, std::string_view title) {
   const DiagramFrame frame = diagram_frame(rows);
   const std::string page_width = label(kPageWidth);
   const std::string page_height = label(kPageHeight);
@@ -212,7 +212,7 @@ std::string render_svg(const std::vector<ResultRow>& rows, std::string_view titl
 
   // Tie-lines first, so that the points stay visible on top of them.
   svg += "<g class=\"tie-lines\" stroke=\"#8fa8d0\" stroke-width=\"0.8\">\n";
-  for (const ResultRow& row : rows) {
+  for (const results::ResultRow& row : rows) {
     for (std::size_t k = 0; k + 1 < row.values.size(); k += 2) {
       const double x1 = row.values[k];
       const double x2 = row.values[k + 1];
@@ -223,7 +223,7 @@ std::string render_svg(const std::vector<ResultRow>& rows, std::string_view titl
   svg += "</g>\n";
 
   svg += "<g class=\"points\" fill=\"#1d3c78\">\n";
-  for (const ResultRow& row : rows) {
+  for (const results::ResultRow& row : rows) {
     for (const double composition : row.values) {
       if (!std::isfinite(composition)) continue;
       const PagePoint at = page_position(frame, composition, row.temperature);

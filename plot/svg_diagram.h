@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/results_file.h"
+#include "results/results_file.h"
 
 namespace plot {
 
@@ -33,7 +33,7 @@ struct PagePoint {
 // tick step at or below the lowest temperature to one at or above the
 // highest, with at most ten steps of 1, 2 or 5 times a power of ten kelvin and
 // a span of at least 10 K; with no rows it runs from 0 to 1000 K.
-DiagramFrame diagram_frame(const std::vector<ResultRow>& rows);
+DiagramFrame diagram_frame(const std::vector<results::ResultRow>& rows);
 
 // The page position of a composition at a temperature. The only mapping from
 // data to page: compositions outside 0 to 1 land on the frame's edge.
@@ -41,6 +41,6 @@ PagePoint page_position(const DiagramFrame& frame, double composition, double te
 
 // The whole SVG document. Values that are NaN or infinite are not drawn, nor
 // is a tie-line with such an end; a row's odd last value is a point alone.
-std::string render_svg(const std::vector<ResultRow>& rows, std::string_view title);
+std::string render_svg(const std::vector<results::ResultRow>& rows, std::string_view title);
 
 }  // namespace plot

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/results_file.h"
+#include "results/results_file.h"
 #include "plot/svg_diagram.h"
 #include "tests/support/results_lines.h"
 #include "tests/support/xml_document.h"
@@ -27,7 +27,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool same_value(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
-void expect_rows(const std::vector<plot::ResultRow>& expected, const std::vector<plot::ResultRow>& actual) {
+void expect_rows(const std::vector<results::ResultRow>& expected, const std::vector<results::ResultRow>& actual) {
   ASSERT_EQ(expected.size(), actual.size());
   for (std::size_t r = 0; r < expected.size(); ++r) {
     SCOPED_TRACE("row " + std::to_string(r + 1));
@@ -42,7 +42,7 @@ void expect_rows(const std::vector<plot::ResultRow>& expected, const std::vector
 struct ReadCase {
   const char* name;
   std::string contents;
-  std::vector<plot::ResultRow> rows;
+  std::vector<results::ResultRow> rows;
 };
 
 TEST(ResultsFile, ReadsRowsAndTellsContinuationsFromNewRows) {
@@ -88,7 +88,7 @@ TEST(ResultsFile, ReadsRowsAndTellsContinuationsFromNewRows) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_rows(c.rows, plot::parse_results(c.contents));
+    expect_rows(c.rows, results::parse_results(c.contents));
   }
 }
 
@@ -97,7 +97,7 @@ TEST(ResultsFile, ReadsRowsAndTellsContinuationsFromNewRows) {
 // row ends shifts every later temperature.
 TEST(ResultsFile, ReadsBackWhatTheProgramWrites) {
   std::string contents;
-  std::vector<plot::ResultRow> written;
+  std::vector<results::ResultRow> written;
   const auto emit = [](void* context, std::string_view record) { *static_cast<std::string*>(context) += record; };
   std::uint32_t state = 12345;
   const auto next_composition = [&] {
@@ -109,7 +109,7 @@ TEST(ResultsFile, ReadsBackWhatTheProgramWrites) {
     for (int variant = 0; variant < 3; ++variant) {
       textio::RecordLayout layout(80, emit, &contents);
       layout.add(static_cast<float>(temperature));
-      plot::ResultRow row{static_cast<double>(temperature), {}};
+      results::ResultRow row{static_cast<double>(temperature), {}};
       for (int k = 0; k < count; ++k) {
         // Lines that open with the values most like a temperature: 1 itself,
         // and a NaN.
@@ -125,7 +125,7 @@ TEST(ResultsFile, ReadsBackWhatTheProgramWrites) {
     }
   }
 
-  const std::vector<plot::ResultRow> read = plot::parse_results(contents);
+  const std::vector<results::ResultRow> read = results::parse_results(contents);
   ASSERT_EQ(written.size(), read.size());
   for (std::size_t r = 0; r < written.size(); ++r) {
     SCOPED_TRACE("temperature " + std::to_string(written[r].temperature));
@@ -178,9 +178,9 @@ TEST(ResultsFile, RejectsMalformedLinesNamingTheLine) {
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      plot::parse_results(c.contents);
+      results::parse_results(c.contents);
       ADD_FAILURE() << "accepted";
-    } catch (const plot::ResultsFileError& error) {
+    } catch (const results::ResultsFileError& error) {
       EXPECT_EQ(c.error, std::to_string(error.line()) + ": " + error.what());
     }
   }
@@ -204,7 +204,7 @@ TEST(DiagramFrame, TemperatureAxisCoversTheRowsFromTickToTick) {
   };
   for (const AxisCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<plot::ResultRow> rows;
+    std::vector<results::ResultRow> rows;
     for (double t : c.temperatures) rows.push_back({t, {}});
     const plot::DiagramFrame frame = plot::diagram_frame(rows);
     if (c.step != 0) {
@@ -257,7 +257,7 @@ std::vector<xml_check::Element> elements_with_class(const std::vector<xml_check:
 double number(const xml_check::Element& e, const std::string& attribute) { return std::stod(e.attributes.at(attribute)); }
 
 TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
-  const std::vector<plot::ResultRow> rows = {
+  const std::vector<results::ResultRow> rows = {
       // Pairs (0.2, 0.4) and (0.7, 0.8) are drawn, (NaN, 0.6) only as 0.6;
       // 0.9 has no partner and stays a point alone.
       {900, {0.2, 0.4, kNaN, 0.6, 0.7, 0.8, 0.9}},

@@ -1,4 +1,4 @@
-#include "plot/results_file.h"
+#include "results/results_file.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-namespace plot {
+namespace results {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::vector<ResultRow> parse_results(std::string_view contents) {
   return rows;
 }
 
-}  // namespace plot
+}  // namespace results

@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plot {
+namespace results {
 
 struct ResultRow {
   double temperature = 0.0;    // K, a whole number
@@ -57,4 +57,4 @@ class ResultsFileError : public std::runtime_error {
 // temperature nor follows a line of five fields.
 std::vector<ResultRow> parse_results(std::string_view contents);
 
-}  // namespace plot
+}  // namespace results
