@@ -1,0 +1,36 @@
+// The phase map as a JSON document, for other programs (the plot among them).
+//
+// {
+//   "format": "phasediagram-map", "version": 1,
+//   "system": {"phases": [{"number": 1, "name": "L", "GA": [a, b], "GB": [a, b],
+//                          "L": [[a, b], [a, b], [a, b]]}, ...],
+//              "TLOW": 300, "THIGH": 1500},
+//   "grid": {"from": 300, "to": 1500, "step": 1},
+//   "tielines": [{"T": 900, "phase_a": 1, "x_a": 0.25, "phase_b": 2, "x_b": 0.5}, ...],
+//   "single_phase": [{"T": 900, "phase": 1, "x_from": 0, "x_to": 0.25}, ...],
+//   "invariants": [{"T": 454.3, "kind": "eutectic", "phases": [2, 1, 3],
+//                   "compositions": [0.28, 0.74, 0.99]}, ...]
+// }
+//
+// Reals are written in the shortest form that reads back to the same double.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "equilibrium/phase_map.h"
+
+namespace equilibrium {
+
+class MapJsonError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string to_json(const PhaseMap& map);
+
+// Throws MapJsonError naming what is missing or malformed.
+PhaseMap map_from_json(std::string_view text);
+
+}  // namespace equilibrium
