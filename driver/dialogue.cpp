@@ -39,8 +39,8 @@ void create_tables(DriverState& state) {
 
 }  // namespace
 
-void run_dialogue(DriverState& state) {
-  ask(kNumberOfPhasesPrompt);
+void run_dialogue(DriverState& state, const PromptSet& prompts) {
+  ask(prompts.number_of_phases);
   {
     const textio::ReadItem items[] = {&state.NPHASE};
     textio::FREE_READ(textio::kConsoleInputUnit, items);
@@ -57,17 +57,17 @@ void run_dialogue(DriverState& state) {
   };
 
   for (std::int32_t i = 1; i <= n; ++i) {
-    ask_about_phase(i, kPureAPrompt);
+    ask_about_phase(i, prompts.pure_a);
     read_pair(gpure(i, 1, 1), gpure(i, 1, 2));
-    ask_about_phase(i, kPureBPrompt);
+    ask_about_phase(i, prompts.pure_b);
     read_pair(gpure(i, 2, 1), gpure(i, 2, 2));
   }
   for (std::int32_t i = 1; i <= n; ++i) {
-    ask_about_phase(i, kInteractionPrompt);
+    ask_about_phase(i, prompts.interaction);
     for (std::int32_t m = 1; m <= 3; ++m) read_pair(lparam(i, m, 1), lparam(i, m, 2));
   }
 
-  ask(kTemperatureRangePrompt);
+  ask(prompts.temperature_range);
   const textio::ReadItem range[] = {&state.TLOW, &state.THIGH};
   textio::FREE_READ(textio::kConsoleInputUnit, range);
 }

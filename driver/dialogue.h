@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/driver_state.h"
+#include "driver/prompts.h"
 
 namespace driver {
 
@@ -9,6 +10,6 @@ namespace driver {
 // pure energies and then its interaction parameters, and finally for the
 // temperature range. There are no defaults and no second chances: bad input
 // ends the run in the text layer.
-void run_dialogue(DriverState& state);
+void run_dialogue(DriverState& state, const PromptSet& prompts = kCp949Prompts);
 
 }  // namespace driver

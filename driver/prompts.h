@@ -1,27 +1,56 @@
-// The questions of the dialogue, as the code page 949 bytes the console
-// shows. Each text stands beside its bytes; the byte count is what the record
-// layout works with.
+// The questions of the dialogue. The program's own texts are Korean in code
+// page 949 bytes; the same texts in UTF-8, and English ones, go in the same
+// places for consoles that cannot show code page 949. The record layout
+// counts bytes, so each set is laid out by its own lengths.
 #pragma once
 
 #include <string_view>
 
 namespace driver {
 
-// "phase의 개수를 입력하세요." (26 bytes)
-inline constexpr std::string_view kNumberOfPhasesPrompt = "phase\xC0\xC7 \xB0\xB3\xBC\xF6\xB8\xA6 \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4.";
-
-// "에서의 G(A)값을 정하세요. (ㅁ+ㅁT)" (34 bytes)
-inline constexpr std::string_view kPureAPrompt = "\xBF\xA1\xBC\xAD\xC0\xC7 G(A)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)";
-
-// "에서의 G(B)값을 정하세요. (ㅁ+ㅁT)" (34 bytes)
-inline constexpr std::string_view kPureBPrompt = "\xBF\xA1\xBC\xAD\xC0\xC7 G(B)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)";
-
-// "Ω(최대사이즈3)의 L parameter값을 입력하세요. (ㅁ+ㅁT)" (54 bytes)
-inline constexpr std::string_view kInteractionPrompt = "\xA5\xD8(\xC3\xD6\xB4\xEB\xBB\xE7\xC0\xCC\xC1\xEE" "3)\xC0\xC7 L parameter\xB0\xAA\xC0\xBB \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)";
-
-// "온도구간을 입력하세요." (22 bytes)
-inline constexpr std::string_view kTemperatureRangePrompt = "\xBF\xC2\xB5\xB5\xB1\xB8\xB0\xA3\xC0\xBB \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4.";
+struct PromptSet {
+  std::string_view number_of_phases;
+  std::string_view pure_a;       // after "phase" and the phase number
+  std::string_view pure_b;       // after "phase" and the phase number
+  std::string_view interaction;  // after "phase" and the phase number
+  std::string_view temperature_range;
+};
 
 inline constexpr std::string_view kPhaseWord = "phase";
+
+// The Korean texts as code page 949 bytes:
+// "phase의 개수를 입력하세요." (26 bytes), "에서의 G(A)값을 정하세요. (ㅁ+ㅁT)" (34),
+// "에서의 G(B)값을 정하세요. (ㅁ+ㅁT)" (34),
+// "Ω(최대사이즈3)의 L parameter값을 입력하세요. (ㅁ+ㅁT)" (54), "온도구간을 입력하세요." (22).
+inline constexpr PromptSet kCp949Prompts = {
+    "phase\xC0\xC7 \xB0\xB3\xBC\xF6\xB8\xA6 \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4.",
+    "\xBF\xA1\xBC\xAD\xC0\xC7 G(A)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)",
+    "\xBF\xA1\xBC\xAD\xC0\xC7 G(B)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)",
+    "\xA5\xD8(\xC3\xD6\xB4\xEB\xBB\xE7\xC0\xCC\xC1\xEE"
+    "3)\xC0\xC7 L parameter\xB0\xAA\xC0\xBB \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)",
+    "\xBF\xC2\xB5\xB5\xB1\xB8\xB0\xA3\xC0\xBB \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4.",
+};
+
+// The same Korean texts in UTF-8.
+inline constexpr PromptSet kUtf8Prompts = {
+    "phase\xEC\x9D\x98 \xEA\xB0\x9C\xEC\x88\x98\xEB\xA5\xBC \xEC\x9E\x85\xEB\xA0\xA5\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94.",
+    "\xEC\x97\x90\xEC\x84\x9C\xEC\x9D\x98 G(A)\xEA\xB0\x92\xEC\x9D\x84 \xEC\xA0\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94. "
+    "(\xE3\x85\x81+\xE3\x85\x81T)",
+    "\xEC\x97\x90\xEC\x84\x9C\xEC\x9D\x98 G(B)\xEA\xB0\x92\xEC\x9D\x84 \xEC\xA0\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94. "
+    "(\xE3\x85\x81+\xE3\x85\x81T)",
+    "\xCE\xA9(\xEC\xB5\x9C\xEB\x8C\x80\xEC\x82\xAC\xEC\x9D\xB4\xEC\xA6\x88"
+    "3)\xEC\x9D\x98 L parameter\xEA\xB0\x92\xEC\x9D\x84 \xEC\x9E\x85\xEB\xA0\xA5\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94. "
+    "(\xE3\x85\x81+\xE3\x85\x81T)",
+    "\xEC\x98\xA8\xEB\x8F\x84\xEA\xB5\xAC\xEA\xB0\x84\xEC\x9D\x84 \xEC\x9E\x85\xEB\xA0\xA5\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94.",
+};
+
+// The same questions in English, one line each.
+inline constexpr PromptSet kEnglishPrompts = {
+    "Number of phases:",
+    ": G(A), Gibbs energy of pure A, as a b (a + b*T):",
+    ": G(B), Gibbs energy of pure B, as a b (a + b*T):",
+    ": three interaction parameters L1 L2 L3, one a b pair per line:",
+    "First and last temperature (K):",
+};
 
 }  // namespace driver

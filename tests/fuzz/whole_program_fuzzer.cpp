@@ -165,7 +165,7 @@ void check_report(std::uint32_t status, const std::string& report) {
 
 // The console shows the questions and then the rows; the file holds the rows.
 void check_files(const std::string& console, const std::string& results) {
-  const std::string last_question = " " + std::string(driver::kTemperatureRangePrompt) + "\r\n";
+  const std::string last_question = " " + std::string(driver::kCp949Prompts.temperature_range) + "\r\n";
   const std::size_t asked = console.find(last_question);
   const std::string rows = asked == std::string::npos ? "" : console.substr(asked + last_question.size());
   if (results != rows) {
