@@ -84,7 +84,7 @@ std::vector<SinglePhaseRange> Envelope::single_phase_ranges() const {
   return ranges;
 }
 
-EnvelopeSolver::EnvelopeSolver(const System& system) : system_(system), grid_(make_grid()) {}
+EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {}
 
 double EnvelopeSolver::energy_tolerance(double T) const {
   double largest = std::fabs(kGasConstant * T);
@@ -185,7 +185,9 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
       const double t = (points_[i].x - points_[a].x) / (points_[b].x - points_[a].x);
       depth = std::max(depth, reduced_[std::size_t(pa) * m + i] - (lowest_g(a) + t * (lowest_g(b) - lowest_g(a))));
     }
-    if (depth > eps) candidates.push_back({pa, pa, a, b});
+    // A gap near its critical point bulges by far less than the energies'
+    // tolerance; Newton's method tells a real gap from rounding.
+    if (depth > 1e-3 * eps) candidates.push_back({pa, pa, a, b});
   }
 
   const auto near = [&](std::size_t vertex, double x) {

@@ -26,7 +26,7 @@ struct Envelope {
 // composition grid and work space between calls.
 class EnvelopeSolver {
  public:
-  explicit EnvelopeSolver(const System& system);
+  explicit EnvelopeSolver(System system);
 
   // `hints`: compositions to sample besides the grid, such as the ends of the
   // tie-lines of a neighbouring temperature, so that a field narrower than the
@@ -45,7 +45,7 @@ class EnvelopeSolver {
   struct Candidate;
   bool assemble(const std::vector<PhaseAtT>& at, Envelope& envelope, std::vector<double>& trouble);
 
-  const System& system_;
+  System system_;
   std::vector<Composition> grid_;
   std::vector<Composition> points_;
   std::vector<double> reduced_;  // G of phase p at point i, less a common line: [p * points + i]

@@ -86,6 +86,14 @@ class EventFinder {
   EventFinder(const System& system, EnvelopeSolver& solver, std::vector<Invariant>& found)
       : system_(system), solver_(solver), found_(found) {}
 
+  // Looks for the changes between two grid temperatures.
+  void between_grid(const Envelope& lower, const Envelope& upper) {
+    const double step = upper.T - lower.T;
+    window_from_ = lower.T - step - 1e-6;
+    window_to_ = upper.T + step + 1e-6;
+    between(lower, upper);
+  }
+
   void between(Envelope lower, Envelope upper, int depth = 0) {
     const Shape shape = shape_of(lower.phases, upper.phases);
     if (shape.change == Change::AtAnEnd) return;
@@ -118,7 +126,10 @@ class EventFinder {
     const Envelope& longer = shape.upper_longer ? upper : lower;
     const double T0 = 0.5 * (lower.T + upper.T);
     const std::size_t k = shape.k;
-    const auto within = [&](double T) { return T >= lower.T - 1e-6 && T <= upper.T + 1e-6; };
+    // A gap or a field narrower than the composition grid can vanish from the
+    // envelope a little before it closes, so a solution is taken anywhere
+    // within a grid step of the interval in which the change was seen.
+    const auto within = [&](double T) { return T >= window_from_ && T <= window_to_; };
     if (shape.change == Change::ThreePhase) {
       const TieLine& left = longer.tielines[k - 1];
       const TieLine& right = longer.tielines[k];
@@ -169,6 +180,8 @@ class EventFinder {
   const System& system_;
   EnvelopeSolver& solver_;
   std::vector<Invariant>& found_;
+  double window_from_ = 0.0;
+  double window_to_ = 0.0;
 };
 
 }  // namespace
@@ -197,7 +210,7 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
     Envelope envelope = solver.at(T, hints);
     map.tielines.insert(map.tielines.end(), envelope.tielines.begin(), envelope.tielines.end());
     for (const SinglePhaseRange& range : envelope.single_phase_ranges()) map.single_phase.push_back(range);
-    if (previous && previous->phases != envelope.phases) events.between(*previous, envelope);
+    if (previous && previous->phases != envelope.phases) events.between_grid(*previous, envelope);
     hints.clear();
     for (const TieLine& t : envelope.tielines) {
       hints.push_back(t.x_a);
