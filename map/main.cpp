@@ -187,7 +187,7 @@ equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answ
                             " K at step " + mapcli::shortest(grid.step) + " K";
   if (equilibrium::grid_size(grid) > kMaxTemperatures)
     fail(where + range + " holds " + mapcli::shortest(equilibrium::grid_size(grid)) + " temperatures; at most " +
-         mapcli::shortest(kMaxTemperatures) + " are mapped");
+         std::to_string(int(kMaxTemperatures)) + " are mapped");
   if (equilibrium::grid_size(grid) > 0 && !(grid.from > 0.0)) fail(where + range + " reaches 0 K or below");
   return grid;
 }
