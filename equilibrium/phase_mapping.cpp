@@ -20,11 +20,17 @@
 //   congruent point of α and β;
 // - a change at either end: a transition of a pure component, which
 //   melting_points finds exactly.
-// A change of no known shape is halved down to 1e-7 K and then left alone.
+// A change of no known shape is halved down to 1e-7 K (or 400 envelopes)
+// and then left alone.
 
 namespace equilibrium {
 
 namespace {
+
+// Halving stops after this many envelopes between two grid temperatures, so
+// that a system whose envelope flickers (phases equal to the last digit)
+// costs a bounded time.
+constexpr int kMaxEnvelopesPerInterval = 400;
 
 enum class Change { None, ThreePhase, Critical, Congruent, AtAnEnd };
 
@@ -91,13 +97,14 @@ class EventFinder {
     const double step = upper.T - lower.T;
     window_from_ = lower.T - step - 1e-6;
     window_to_ = upper.T + step + 1e-6;
+    budget_ = kMaxEnvelopesPerInterval;
     between(lower, upper);
   }
 
   void between(Envelope lower, Envelope upper, int depth = 0) {
     const Shape shape = shape_of(lower.phases, upper.phases);
     if (shape.change == Change::AtAnEnd) return;
-    if (upper.T - lower.T < 1e-7 || depth > 60) return;
+    if (upper.T - lower.T < 1e-7 || depth > 60 || budget_ <= 0) return;
     if (shape.change == Change::None || upper.T - lower.T > 1e-3) {
       const Envelope middle = midway(lower, upper);
       if (shape.change != Change::None && middle.phases == lower.phases) return between(middle, upper, depth + 1);
@@ -117,6 +124,7 @@ class EventFinder {
         hints.push_back(t.x_a);
         hints.push_back(t.x_b);
       }
+    --budget_;
     return solver_.at(0.5 * (lower.T + upper.T), hints);
   }
 
@@ -182,6 +190,7 @@ class EventFinder {
   std::vector<Invariant>& found_;
   double window_from_ = 0.0;
   double window_to_ = 0.0;
+  int budget_ = 0;
 };
 
 }  // namespace
