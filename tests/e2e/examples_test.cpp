@@ -85,6 +85,17 @@ const Case kCases[] = {
       {1452, {0.2228, 0.4173, 0.4191, 0.5809}},
       {1454, {0.2248, 0.5815}},
       {1455, {0.2256, 0.5823}}}},
+    // A gap inside the fcc phase below 601.4 K: a phase is never searched
+    // against itself, so the rows hold the temperature alone
+    // (phasediagram-map --check lists the fcc + fcc tie-lines they miss).
+    {"gap-in-fcc", 500, 502, 1e-3, {{500, {}}, {501, {}}, {502, {}}}},
+    // Below the eutectic (1053.8 K) the stable state is the fcc gap, but the
+    // rows hold a liquid + fcc tangent that the gap undercuts.
+    {"one-fcc-eutectic", 1000, 1001, 1e-3, {{1000, {0.1472, 0.6059}}, {1001, {0.1470, 0.6022}}}},
+    // Between the two eutectics: (A) + g and g + (B); above the congruent
+    // point of g (853.3 K): (A) + liquid and liquid + (B).
+    {"intermediate-phase", 700, 701, 1e-3, {{700, {0.0105, 0.4162, 0.9895, 0.5838}}, {701, {0.0105, 0.4161, 0.9895, 0.5839}}}},
+    {"intermediate-phase", 900, 901, 1e-3, {{900, {0.1145, 0.0055, 0.7286, 0.9857}}, {901, {0.1134, 0.0054, 0.7294, 0.9857}}}},
 };
 
 // Runs one case; a failed assertion ends this case only.
