@@ -29,6 +29,7 @@ constexpr int kTieLinesPerField = 6;
 constexpr double kLegendRowHeight = 18.0;
 constexpr double kLegendSwatch = 14.0;
 constexpr double kCaptionHeight = 22.0;
+constexpr double kSummaryLeft = 20.0;
 
 constexpr Colour kBoundary{0.08, 0.08, 0.08};
 constexpr Colour kFieldTieLine{0.55, 0.55, 0.58};
@@ -325,15 +326,13 @@ class MapDrawing {
       }
       missed += check.missed.size();
     }
-    const std::string text = "Rows checked: " + std::to_string(checks_.size()) + " temperatures; tie-lines " +
+    const std::string text = "Check of " + std::to_string(checks_.size()) + " rows: tie-lines " +
                              std::to_string(stable) + " stable, " + std::to_string(metastable) + " metastable, " +
                              std::to_string(out_of_place) + " out of place; " + std::to_string(missed) +
-                             " stable tie-lines missed";
+                             " stable ones missed";
     TextStyle style;
     style.size = 11.0;
-    style.anchor = TextAnchor::Middle;
-    canvas.text("check-summary", {frame.box.left + frame.box.width / 2.0, frame.box.top + frame.box.height + 72.0},
-                text, style);
+    canvas.text("check-summary", {kSummaryLeft, frame.box.top + frame.box.height + 72.0}, text, style);
   }
 
   const equilibrium::PhaseMap& map_;
