@@ -15,7 +15,7 @@ constexpr double kMinimumTemperatureSpan = 10.0;
 constexpr double kMostTemperatureSteps = 10.0;
 constexpr double kTickLength = 6.0;
 
-AxisScale temperature_scale(double low, double high) {
+AxisScale temperature_scale(double low, double high, AxisEnds ends) {
   // A single temperature, or a handful, still gets an axis with some room; so
   // does a temperature so large that 10 K is below its rounding.
   const double span = std::max(kMinimumTemperatureSpan, 1e-6 * std::max(std::fabs(low), std::fabs(high)));
@@ -29,7 +29,9 @@ AxisScale temperature_scale(double low, double high) {
       const double step = multiple * magnitude;
       const double first = std::floor(low / step);
       const double last = std::ceil(high / step);
-      if (last - first <= kMostTemperatureSteps) return {first * step, last * step, step};
+      if (last - first > kMostTemperatureSteps) continue;
+      if (ends == AxisEnds::AtTicks) return {first * step, last * step, step, first * step, last * step};
+      return {std::ceil(low / step) * step, std::floor(high / step) * step, step, low, high};
     }
   }
 }
@@ -47,7 +49,7 @@ std::string tick_label(double value, int decimals) {
 
 int tick_count(const AxisScale& scale) { return static_cast<int>(std::lround((scale.last - scale.first) / scale.step)); }
 
-double fraction_along(const AxisScale& scale, double shown) { return (shown - scale.first) / (scale.last - scale.first); }
+double fraction_along(const AxisScale& scale, double shown) { return (shown - scale.low) / (scale.high - scale.low); }
 
 }  // namespace
 
@@ -62,12 +64,12 @@ double shown_composition(const AxisOptions& axes, double mole_fraction) {
   return a + b > 0.0 ? 100.0 * b / (a + b) : 0.0;
 }
 
-DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOptions& axes) {
+DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOptions& axes, AxisEnds ends) {
   DiagramFrame frame;
   frame.box = box;
   frame.axes = axes;
-  frame.temperature = temperature_scale(shown_temperature(axes, low), shown_temperature(axes, high));
-  frame.composition = axes.weight_percent ? AxisScale{0.0, 100.0, 10.0} : AxisScale{0.0, 1.0, 0.1};
+  frame.temperature = temperature_scale(shown_temperature(axes, low), shown_temperature(axes, high), ends);
+  frame.composition = axes.weight_percent ? AxisScale{0.0, 100.0, 10.0, 0.0, 100.0} : AxisScale{0.0, 1.0, 0.1, 0.0, 1.0};
   return frame;
 }
 
@@ -75,10 +77,6 @@ PagePoint page_position(const DiagramFrame& frame, double composition, double te
   const double across = fraction_along(frame.composition, shown_composition(frame.axes, std::clamp(composition, 0.0, 1.0)));
   const double up = fraction_along(frame.temperature, shown_temperature(frame.axes, temperature));
   return {frame.box.left + across * frame.box.width, frame.box.top + (1.0 - up) * frame.box.height};
-}
-
-double kelvin_per_pixel(const DiagramFrame& frame) {
-  return (frame.temperature.last - frame.temperature.first) / frame.box.height;
 }
 
 void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title) {

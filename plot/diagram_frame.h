@@ -18,12 +18,20 @@ struct AxisOptions {
   double mass_b = 0.0;
 };
 
-// Ticks from `first` to `last` every `step`, all in the shown unit.
+// The axis runs from `low` to `high` with ticks from `first` to `last` every
+// `step`, all in the shown unit.
 struct AxisScale {
   double first = 0.0;
   double last = 0.0;
   double step = 0.0;
+  double low = 0.0;
+  double high = 0.0;
 };
+
+// Whether the temperature axis ends at ticks around the temperatures, or at
+// the temperatures themselves (a map computed over a range, whose frame would
+// otherwise show bands where nothing was computed).
+enum class AxisEnds { AtTicks, AtData };
 
 struct FrameBox {
   double left = 0.0;  // pixels, y downwards
@@ -45,19 +53,19 @@ double shown_temperature(const AxisOptions& axes, double kelvin);
 double shown_composition(const AxisOptions& axes, double mole_fraction);
 
 // The frame for temperatures from `low` to `high` kelvin. The temperature
-// axis runs, in the shown unit, from a multiple of its tick step at or below
-// the lowest temperature to one at or above the highest, with at most ten
-// steps of 1, 2 or 5 times a power of ten and a span of at least 10 (or a
-// millionth of the temperature, when 10 is below its rounding). The
-// composition axis runs from 0 to 1 by 0.1, or from 0 to 100 wt% by 10.
-DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOptions& axes);
+// axis has ticks every 1, 2 or 5 times a power of ten in the shown unit, at
+// most ten steps from a multiple of the step at or below the lowest
+// temperature to one at or above the highest, over a span of at least 10 (or
+// a millionth of the temperature, when 10 is below its rounding); it ends at
+// those outer ticks, or at the temperatures themselves with only the ticks
+// between them. The composition axis runs from 0 to 1 by 0.1, or from 0 to
+// 100 wt% by 10.
+DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOptions& axes,
+                           AxisEnds ends = AxisEnds::AtTicks);
 
 // The page position of a composition (mole fraction of B) at a temperature
 // (K). Compositions outside 0 to 1 land on the frame's edge.
 PagePoint page_position(const DiagramFrame& frame, double composition, double temperature);
-
-// Kelvin per pixel up the temperature axis (the same in °C).
-double kelvin_per_pixel(const DiagramFrame& frame);
 
 // The frame, its ticks and their labels, the component names under both ends
 // of the composition axis, the two axis titles, and `title` above.

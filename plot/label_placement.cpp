@@ -20,7 +20,36 @@ PageSlice span_at(const std::vector<PageSlice>& slices, double y) {
   return {y, upper.left + t * (lower.left - upper.left), upper.right + t * (lower.right - upper.right)};
 }
 
+// Liang–Barsky: the part of the segment from a to b inside the box is not
+// empty.
+bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
+  double enter = 0.0, leave = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box.left, box.left + box.width - a.x, a.y - box.top, box.top + box.height - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0) {
+      if (q[k] < 0.0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0.0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+  }
+  return enter <= leave;
+}
+
 }  // namespace
+
+bool crosses(const std::vector<PagePoint>& line, const LabelBox& box) {
+  for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+    if (segment_meets_box(line[k], line[k + 1], box)) return true;
+  }
+  return false;
+}
 
 bool overlap(const LabelBox& a, const LabelBox& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&

@@ -26,6 +26,9 @@ struct LabelBox {
 
 bool overlap(const LabelBox& a, const LabelBox& b);
 
+// Whether any segment of the polyline passes through the box.
+bool crosses(const std::vector<PagePoint>& line, const LabelBox& box);
+
 // The box of `width` x `height` placed at the slice height where the field
 // leaves the most room around it (the least of the spare room on either side
 // and the distance to the field's top and bottom), centred across: inside the field with

@@ -113,6 +113,44 @@ bool drawn_as_point(equilibrium::InvariantKind kind) {
   return kind == equilibrium::InvariantKind::Congruent || kind == equilibrium::InvariantKind::Critical;
 }
 
+// The first of the places around an invariant's line (or point) that lies
+// inside the frame and clear of every line and every label already placed:
+// under or over its middle, under or over either end, beyond either end. The
+// first place inside the frame when none is clear; its white backdrop keeps
+// it readable there.
+LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
+                             const std::vector<std::vector<PagePoint>>& lines, const std::vector<LabelBox>& taken) {
+  constexpr double kGap = 3.0;
+  const double width = text.width;
+  const double height = text.ascent + text.descent;
+  const double y = from.y;
+  const double middle = (from.x + to.x) / 2.0 - width / 2.0;
+  const LabelBox candidates[] = {
+      {middle, y + kGap, width, height},           {middle, y - kGap - height, width, height},
+      {from.x + kGap, y + kGap, width, height},    {to.x - kGap - width, y + kGap, width, height},
+      {from.x + kGap, y - kGap - height, width, height}, {to.x - kGap - width, y - kGap - height, width, height},
+      {to.x + 2 * kGap, y - height / 2.0, width, height}, {from.x - 2 * kGap - width, y - height / 2.0, width, height},
+  };
+  const FrameBox& f = frame.box;
+  const auto in_frame = [&](const LabelBox& b) {
+    return b.left >= f.left + 1.0 && b.left + b.width <= f.left + f.width - 1.0 && b.top >= f.top + 1.0 &&
+           b.top + b.height <= f.top + f.height - 1.0;
+  };
+  const LabelBox* fallback = nullptr;
+  for (const LabelBox& candidate : candidates) {
+    if (!in_frame(candidate)) continue;
+    if (!fallback) fallback = &candidate;
+    const bool clear = std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, candidate); }) &&
+                       std::none_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, candidate); });
+    if (clear) return candidate;
+  }
+  if (fallback) return *fallback;
+  LabelBox kept = candidates[0];
+  kept.left = std::clamp(kept.left, f.left + 2.0, std::max(f.left + 2.0, f.left + f.width - width - 2.0));
+  if (kept.top + height > f.top + f.height) kept.top = y - kGap - height;
+  return kept;
+}
+
 class MapDrawing {
  public:
   MapDrawing(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows, const PlotOptions& options)
@@ -167,26 +205,31 @@ class MapDrawing {
     Layout layout;
     const TemperatureSpan span = map_temperatures(map_, rows_);
     layout.frame = diagram_frame(span.low, span.high,
-                                 frame_box(options_.page, legend_reserve, rows_ ? kCaptionHeight : 0.0), options_.axes);
+                                 frame_box(options_.page, legend_reserve, rows_ ? kCaptionHeight : 0.0), options_.axes,
+                                 AxisEnds::AtData);
     const DiagramFrame& frame = layout.frame;
     std::vector<LabelBox> taken;
 
+    // Every line drawn, for the invariants' labels to keep clear of.
+    std::vector<std::vector<PagePoint>> lines;
+    for (const Field& field : two_phase_) {
+      lines.push_back(edge(frame, field, true));
+      lines.push_back(edge(frame, field, false));
+    }
+    for (const equilibrium::Invariant& invariant : map_.invariants) {
+      const auto extent = invariant_extent(invariant);
+      if (extent && !drawn_as_point(invariant.kind) && invariant.kind != equilibrium::InvariantKind::Melting) {
+        lines.push_back({page_position(frame, extent->first, invariant.T), page_position(frame, extent->second, invariant.T)});
+      }
+    }
     for (const equilibrium::Invariant& invariant : map_.invariants) {
       if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
       const auto extent = invariant_extent(invariant);
       if (!extent) continue;
       const std::string text = invariant_label(invariant, options_.axes);
       const TextBox box = measure_.measure(text, kInvariantLabelSize);
-      const double height = box.ascent + box.descent;
-      const PagePoint from = page_position(frame, extent->first, invariant.T);
-      const PagePoint to = page_position(frame, extent->second, invariant.T);
-      // Centred under the line, or above it near the bottom of the frame; kept
-      // inside the frame across.
-      double left = (from.x + to.x) / 2.0 - box.width / 2.0;
-      left = std::clamp(left, frame.box.left + 2.0, frame.box.left + frame.box.width - box.width - 2.0);
-      double top = from.y + 3.0;
-      if (top + height > frame.box.top + frame.box.height) top = from.y - 3.0 - height;
-      const LabelBox placed{left, top, box.width, height};
+      const LabelBox placed = invariant_label_box(frame, page_position(frame, extent->first, invariant.T),
+                                                  page_position(frame, extent->second, invariant.T), box, lines, taken);
       layout.invariant_labels.push_back({text, placed, kInvariantLabelSize});
       taken.push_back(placed);
     }

@@ -113,17 +113,18 @@ TEST(MapPicture, AxesAndTheEutecticLineStandWhereTheUnitsSay) {
     const char* eutectic;
     double eutectic_t;  // shown unit
     double left_x, right_x;
+    double grid_low, grid_high;  // shown unit: where the frame ends
   };
   const auto wt = [](double x) { return 100 * x * 118.71 / (x * 118.71 + (1 - x) * 207.2); };
   const Case cases[] = {
       {"K and mole fraction", false,
        {"400", "500", "600", "700", "800", "900", "1000", "1100"},
        {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"},
-       {"Mole fraction of Sn", "Temperature (K)"}, "eutectic 600.0 K", 600, 0.1, 0.95},
+       {"Mole fraction of Sn", "Temperature (K)"}, "eutectic 600.0 K", 600, 0.1, 0.95, 400, 1100},
       {"°C and wt%", true,
-       {"100", "200", "300", "400", "500", "600", "700", "800", "900"},
+       {"200", "300", "400", "500", "600", "700", "800"},
        {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"},
-       {"Weight percent Sn", "Temperature (\xC2\xB0" "C)"}, "eutectic 326.9 \xC2\xB0" "C", 326.85, wt(0.1), wt(0.95)},
+       {"Weight percent Sn", "Temperature (\xC2\xB0" "C)"}, "eutectic 326.9 \xC2\xB0" "C", 326.85, wt(0.1), wt(0.95), 126.85, 826.85},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,6 +137,11 @@ TEST(MapPicture, AxesAndTheEutecticLineStandWhereTheUnitsSay) {
 
     const svg_reading::LabelledAxis across = svg_reading::axis_of(svg, "tick-x", "x");
     const svg_reading::LabelledAxis up = svg_reading::axis_of(svg, "tick-t", "y");
+    // The frame spans the map's grid, no more: no band where nothing was
+    // computed.
+    const xml_check::Element frame = with_class(svg, "frame").at(0);
+    EXPECT_NEAR(up.position(c.grid_high), svg_reading::number(frame, "y"), 0.01);
+    EXPECT_NEAR(up.position(c.grid_low), svg_reading::number(frame, "y") + svg_reading::number(frame, "height"), 0.01);
     const auto lines = with_class(svg, "invariant");
     ASSERT_EQ(1u, lines.size());
     EXPECT_NEAR(up.position(c.eutectic_t), svg_reading::number(lines[0], "y1"), 0.01);
