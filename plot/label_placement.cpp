@@ -44,6 +44,20 @@ bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
 
 }  // namespace
 
+bool covers(std::vector<PageSlice> slices, const LabelBox& box) {
+  std::erase_if(slices, [](const PageSlice& s) {
+    return !std::isfinite(s.y) || !std::isfinite(s.left) || !std::isfinite(s.right);
+  });
+  if (slices.empty()) return false;
+  std::sort(slices.begin(), slices.end(), [](const PageSlice& a, const PageSlice& b) { return a.y < b.y; });
+  const double top = std::max(box.top, slices.front().y);
+  const double bottom = std::min(box.top + box.height, slices.back().y);
+  if (top > bottom) return false;
+  const auto meets = [&](const PageSlice& s) { return s.left < box.left + box.width && s.right > box.left; };
+  if (meets(span_at(slices, top)) || meets(span_at(slices, bottom))) return true;
+  return std::any_of(slices.begin(), slices.end(), [&](const PageSlice& s) { return s.y > top && s.y < bottom && meets(s); });
+}
+
 bool crosses(const std::vector<PagePoint>& line, const LabelBox& box) {
   for (std::size_t k = 0; k + 1 < line.size(); ++k) {
     if (segment_meets_box(line[k], line[k + 1], box)) return true;

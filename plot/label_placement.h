@@ -26,6 +26,9 @@ struct LabelBox {
 
 bool overlap(const LabelBox& a, const LabelBox& b);
 
+// Whether the field given by `slices` (in any order) covers part of the box.
+bool covers(std::vector<PageSlice> slices, const LabelBox& box);
+
 // Whether any segment of the polyline passes through the box.
 bool crosses(const std::vector<PagePoint>& line, const LabelBox& box);
 

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "plot/font_caches.h"
 #include "plot/input_document.h"
 #include "plot/map_diagram.h"
 #include "plot/option_lists.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
   std::string picture;
   try {
     picture = draw(options);
+    plot::release_font_caches();
   } catch (const plot::InputError& error) {
     std::cerr << kProgram << ": " << error.what() << "\n";
     return kExitFailure;

@@ -55,9 +55,18 @@ struct PlacedLabel {
   double size = kFieldLabelSize;
 };
 
+// A label beside a field too narrow for it, with a thin line from a point
+// inside the field to the label.
+struct LeaderLabel {
+  PlacedLabel label;
+  PagePoint inside;  // the line's end in the field
+  PagePoint attach;  // the line's end at the label
+};
+
 struct Layout {
   DiagramFrame frame;
   std::vector<PlacedLabel> field_labels;
+  std::vector<LeaderLabel> leader_labels;
   std::vector<std::optional<LabelBox>> two_phase_label_boxes;  // for the tie-lines to avoid
   std::vector<PlacedLabel> invariant_labels;
   std::vector<LegendEntry> legend;
@@ -111,6 +120,15 @@ std::optional<std::pair<double, double>> invariant_extent(const equilibrium::Inv
 
 bool drawn_as_point(equilibrium::InvariantKind kind) {
   return kind == equilibrium::InvariantKind::Congruent || kind == equilibrium::InvariantKind::Critical;
+}
+
+// Whether the segments from a to b and from c to d cross.
+bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
+  const auto side = [](PagePoint p, PagePoint q, PagePoint r) {
+    const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return (cross > 0.0) - (cross < 0.0);
+  };
+  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
 }
 
 // The first of the places around an invariant's line (or point) that lies
@@ -179,8 +197,8 @@ class MapDrawing {
       canvas.stroke_line("boundary", edge(frame, field, true), kBoundary, kBoundaryWidth);
       canvas.stroke_line("boundary", edge(frame, field, false), kBoundary, kBoundaryWidth);
     }
-    draw_invariants(canvas, frame, layout.invariant_labels);
     if (rows_) draw_rows(canvas, frame);
+    draw_invariants(canvas, frame, layout.invariant_labels);
     TextStyle label_style;
     label_style.anchor = TextAnchor::Middle;
     for (const PlacedLabel& label : layout.field_labels) {
@@ -189,6 +207,15 @@ class MapDrawing {
       const double baseline = label.box.top + (label.box.height + box.ascent - box.descent) / 2.0;
       canvas.text(label.size == kFieldLabelSize ? "field-label" : "field-key",
                   {label.box.left + label.box.width / 2.0, baseline}, label.text, label_style);
+    }
+    label_style.size = kFieldLabelSize;
+    for (const LeaderLabel& leader : layout.leader_labels) {
+      canvas.stroke_line("leader", {leader.inside, leader.attach}, kBoundary, 0.6);
+      canvas.dot("leader-end", leader.inside, 1.6, kBoundary);
+      const TextBox box = measure_.measure(leader.label.text, kFieldLabelSize);
+      const double baseline = leader.label.box.top + (leader.label.box.height + box.ascent - box.descent) / 2.0;
+      canvas.text("leader-label", {leader.label.box.left + leader.label.box.width / 2.0, baseline}, leader.label.text,
+                  label_style);
     }
     draw_axes(canvas, frame, options_.title);
     if (!layout.legend.empty()) draw_legend(canvas, frame, layout.legend);
@@ -250,10 +277,16 @@ class MapDrawing {
     for (const Field& field : two_phase_) layout.two_phase_label_boxes.push_back(place(field));
     for (const Field& field : single_phase_) place(field);
 
-    // A field too narrow for its name gets a short key, where even that fits,
-    // and its name in the legend.
+    // A field too narrow for its name gets it beside itself with a leader
+    // line where a clear place is near; otherwise a short key inside, where
+    // that fits, and its name in the legend.
     int key_number = 0;
     for (const Field* field : unplaced) {
+      if (auto leader = leader_label(frame, *field, lines, taken)) {
+        taken.push_back(leader->label.box);
+        layout.leader_labels.push_back(*leader);
+        continue;
+      }
       const std::string key = std::to_string(++key_number);
       const TextBox box = measure_.measure(key, kKeySize);
       const auto at = place_label(slices_of(frame, *field), box.width, box.ascent + box.descent, 1.0, taken, frame.box);
@@ -268,6 +301,67 @@ class MapDrawing {
       layout.legend.push_back({"", "metastable or out of place", kFlaggedRow, true});
     }
     return layout;
+  }
+
+  // The field's name in the first clear place around the middle of its
+  // widest row: beside it, then above or below it, farther and farther out;
+  // clear means inside the frame, across no line, over no other label and
+  // over no two-phase field.
+  std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const Field& field,
+                                          const std::vector<std::vector<PagePoint>>& lines,
+                                          const std::vector<LabelBox>& taken) const {
+    const FieldRow* widest = nullptr;
+    double widest_span = -1.0;
+    for (const FieldRow& row : field.rows) {
+      const double span = page_position(frame, row.x_right, row.T).x - page_position(frame, row.x_left, row.T).x;
+      if (!row.invariant && std::isfinite(span) && span > widest_span) {
+        widest = &row;
+        widest_span = span;
+      }
+    }
+    if (widest == nullptr) return std::nullopt;
+    const PagePoint left = page_position(frame, widest->x_left, widest->T);
+    const PagePoint inside{left.x + widest_span / 2.0, left.y};
+    const std::string name = field_name(map_, field);
+    const TextBox text = measure_.measure(name, kFieldLabelSize);
+    const double width = text.width, height = text.ascent + text.descent;
+    const FrameBox& f = frame.box;
+    constexpr double kDirections[][2] = {{1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {0, -1}, {0, 1}};
+    std::optional<LeaderLabel> best;
+    int best_crossings = 0;
+    for (const double distance : {18.0, 30.0, 45.0, 65.0, 90.0}) {
+      for (const auto& direction : kDirections) {
+        // The label's near edge `distance` from the point, along the direction.
+        const double centre_x = inside.x + direction[0] * (distance + width / 2.0);
+        const double centre_y = inside.y + direction[1] * (distance + height / 2.0);
+        const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
+        if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
+            box.top + height > f.top + f.height - 2.0) {
+          continue;
+        }
+        // Not over a shaded field, where it would read as that field's name.
+        const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
+        if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, padded); }) ||
+            std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); }) ||
+            std::any_of(two_phase_.begin(), two_phase_.end(),
+                        [&](const Field& other) { return covers(slices_of(frame, other), padded); })) {
+          continue;
+        }
+        // The nearest place whose leader crosses the fewest lines.
+        const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
+        int crossings = 0;
+        for (const auto& line : lines) {
+          for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            if (segments_cross(inside, attach, line[k], line[k + 1])) ++crossings;
+          }
+        }
+        if (!best || crossings < best_crossings) {
+          best = LeaderLabel{{name, box, kFieldLabelSize}, inside, attach};
+          best_crossings = crossings;
+        }
+      }
+    }
+    return best;
   }
 
   double legend_width(const std::vector<LegendEntry>& legend) const {
@@ -327,16 +421,33 @@ class MapDrawing {
     }
   }
 
+  // Every end of the program's tie-lines is a dot, so its boundaries show
+  // over the map's; of the stable tie-lines only as many are drawn as stay
+  // apart on the page, every flagged one is drawn, in red and on top.
   void draw_rows(Canvas& canvas, const DiagramFrame& frame) const {
+    constexpr double kStableSpacing = 6.0;  // pixels between drawn stable tie-lines
+    double last_drawn = -std::numeric_limits<double>::infinity();
+    std::vector<std::pair<PagePoint, PagePoint>> flagged;
     for (const equilibrium::RowCheck& check : checks_) {
+      bool drawn_here = false;
       for (const equilibrium::CheckedTieLine& tie : check.tielines) {
         if (!std::isfinite(tie.x_first) || !std::isfinite(tie.x_second) || !std::isfinite(check.T)) continue;
-        const bool stable = tie.verdict == equilibrium::Verdict::Stable;
-        canvas.stroke_line(stable ? "row-tie" : "row-tie-flagged",
-                           {page_position(frame, tie.x_first, check.T), page_position(frame, tie.x_second, check.T)},
-                           stable ? kStableRow : kFlaggedRow, stable ? 0.7 : 1.4);
+        const PagePoint from = page_position(frame, tie.x_first, check.T);
+        const PagePoint to = page_position(frame, tie.x_second, check.T);
+        if (tie.verdict != equilibrium::Verdict::Stable) {
+          flagged.emplace_back(from, to);
+          continue;
+        }
+        if (std::fabs(from.y - last_drawn) >= kStableSpacing) {
+          canvas.stroke_line("row-tie", {from, to}, kStableRow, 0.8);
+          drawn_here = true;
+        }
+        canvas.dot("row-point", from, 1.1, kStableRow);
+        canvas.dot("row-point", to, 1.1, kStableRow);
       }
+      if (drawn_here) last_drawn = page_position(frame, 0.0, check.T).y;
     }
+    for (const auto& [from, to] : flagged) canvas.stroke_line("row-tie-flagged", {from, to}, kFlaggedRow, 1.6);
   }
 
   void draw_legend(Canvas& canvas, const DiagramFrame& frame, const std::vector<LegendEntry>& legend) const {

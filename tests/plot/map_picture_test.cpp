@@ -54,8 +54,8 @@ std::vector<xml_check::Element> svg_of(const equilibrium::PhaseMap& map, const p
   return xml_check::read_elements(plot::render_map(map, rows, options, plot::PictureFormat::Svg));
 }
 
-// Every field polygon's name is either a label whose whole box lies inside
-// that polygon, or a legend entry.
+// Every field polygon's name is a label whose whole box lies inside that
+// polygon, or a label with a leader line from inside it, or a legend entry.
 void expect_every_field_named(const std::vector<xml_check::Element>& svg) {
   const plot::TextMeasure measure;
   std::vector<xml_check::Element> fields = with_class(svg, "two-phase-field");
@@ -82,7 +82,16 @@ void expect_every_field_named(const std::vector<xml_check::Element>& svg) {
       found = found || std::all_of(std::begin(corners), std::end(corners),
                                    [&](svg_reading::Point p) { return svg_reading::inside(outline, p); });
     }
-    EXPECT_TRUE(found) << "no label inside the field and no legend entry";
+    // Or a label beside the field whose leader line starts inside it.
+    const auto leaders = with_class(svg, "leader");
+    const auto leader_labels = with_class(svg, "leader-label");
+    ASSERT_EQ(leaders.size(), leader_labels.size());
+    for (std::size_t k = 0; k < leaders.size(); ++k) {
+      found = found || (leader_labels[k].text == name &&
+                        svg_reading::inside(outline, {svg_reading::number(leaders[k], "x1"),
+                                                      svg_reading::number(leaders[k], "y1")}));
+    }
+    EXPECT_TRUE(found) << "no label inside the field, no leader into it and no legend entry";
   }
 }
 
