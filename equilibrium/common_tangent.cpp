@@ -17,8 +17,10 @@ namespace equilibrium {
 // singular: no result. A pair that ends within 1e-9 of each other is no
 // tangent either (the trivial solution of a phase against itself).
 // Accuracy: iterates until both compositions move by less than 1e-15, which
-// takes 3 to 6 steps from a start within a grid spacing; the compositions are
-// then good to a few 1e-16 relative to x·(1−x).
+// takes 3 to 6 steps from a start within a grid spacing, or until the steps
+// stop shrinking below 1e-10: near a critical point the curvature is so small
+// that the rounding of the potentials (about 1e-12 J/mol) moves the solution
+// by up to that much.
 
 std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseAtT& b, double x_a, double x_b) {
   if (!(x_a > 0.0 && x_a < 1.0 && x_b > 0.0 && x_b < 1.0)) return std::nullopt;
@@ -28,6 +30,7 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
   double u_b = cb.logit();
   constexpr int kMaxSteps = 80;
   constexpr double kMaxStep = 2.0;
+  double previous_move = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     const double F1 = a.mu_A(ca) - b.mu_A(cb);
     const double F2 = a.mu_B(ca) - b.mu_B(cb);
@@ -50,7 +53,9 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
     const double moved = std::max(std::fabs(na.x - ca.x), std::fabs(nb.x - cb.x));
     ca = na;
     cb = nb;
-    if (moved < 1e-15 || (largest < 1e-13 && step > 0)) {
+    const bool stalled = moved < 1e-10 && moved > 0.25 * previous_move;
+    previous_move = moved;
+    if (moved < 1e-15 || stalled) {
       if (std::fabs(ca.x - cb.x) < 1e-9) return std::nullopt;
       return TangentPair{ca.x, cb.x};
     }

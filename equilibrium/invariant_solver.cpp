@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kMaxSteps = 100;
 
+// A step in x (or 1e-4 of a step in K) below 1e-14, or one below 1e-9 that no
+// longer shrinks: the rounding of the residuals is reached.
+bool converged(double step, double previous) { return step < 1e-14 || (step < 1e-9 && step > 0.25 * previous); }
+
 // Solves a·s = r for a small dense system by Gaussian elimination with
 // partial pivoting; false when a pivot vanishes.
 template <std::size_t N>
@@ -42,6 +46,7 @@ bool solve_linear(std::array<std::array<double, N>, N> a, std::array<double, N> 
 // residuals and their derivatives come from `evaluate`.
 template <typename Evaluate>
 std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
+  double previous = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     std::array<std::array<double, 2>, 2> jacobian{};
     std::array<double, 2> residual{};
@@ -54,7 +59,10 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
     if (x + dx >= 1.0) dx = 0.5 * (1.0 - x);
     T += dT;
     x += dx;
-    if (std::fabs(dT) < 1e-10 * std::max(1.0, std::fabs(T)) && std::fabs(dx) < 1e-14) return PointInTx{T, x};
+    if (!std::isfinite(T)) return std::nullopt;
+    const double size = std::max(std::fabs(dT) * 1e-4, std::fabs(dx));
+    if (converged(size, previous)) return PointInTx{T, x};
+    previous = size;
   }
   return std::nullopt;
 }
@@ -67,7 +75,8 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
 // and d/dT is the same expression formed with the temperature coefficients,
 // since every term is linear in T at fixed x. Steps are cut to 50 K and 2 in u.
 // Accuracy: iterates until T moves by less than 1e-10 K and every composition
-// by less than 1e-14.
+// by less than 1e-14, or the steps stop shrinking at the residuals' rounding
+// (below 1e-5 K and 1e-9).
 std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std::array<int, 3>& phases, double T,
                                                  const std::array<double, 3>& x) {
   std::array<double, 3> u{};
@@ -75,6 +84,7 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     if (!(x[k] > 0.0 && x[k] < 1.0)) return std::nullopt;
     u[k] = Composition::from_x(x[k]).logit();
   }
+  double previous = 1.0;
   std::array<PhaseAtT, 3> slope;
   for (int k = 0; k < 3; ++k) slope[k] = PhaseAtT::slope_in_T(system.phases[phases[k]]);
   for (int step = 0; step < kMaxSteps; ++step) {
@@ -117,7 +127,10 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
       moved = std::max(moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x));
     }
     if (!std::isfinite(T)) return std::nullopt;
-    if (std::fabs(scale * delta[0]) < 1e-10 * std::max(1.0, std::fabs(T)) && moved < 1e-14) {
+    const double size = std::max(std::fabs(scale * delta[0]) * 1e-4, moved);
+    const bool done = converged(size, previous);
+    previous = size;
+    if (done) {
       ThreePhasePoint point{T, {}};
       for (int k = 0; k < 3; ++k) point.x[k] = Composition::from_logit(u[k]).x;
       return point;
@@ -128,7 +141,8 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
 
 // Method: Newton's method in (T, x) on G″ = 0 and G‴ = 0, with G⁗ and the
 // temperature derivatives (G″ and G‴ formed with the temperature
-// coefficients) as the Jacobian. Accuracy: to 1e-10 K and 1e-14 in x.
+// coefficients) as the Jacobian. Accuracy: to 1e-10 K and 1e-14 in x, or the
+// residuals' rounding.
 std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) {
   const PhaseAtT slope = PhaseAtT::slope_in_T(phase);
   return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
@@ -142,7 +156,7 @@ std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) 
 // Method: Newton's method in (T, x) on G_a − G_b = 0 and G_a′ − G_b′ = 0.
 // At the solution the first equation's x-derivative vanishes, so its
 // temperature derivative (the difference of the entropies) carries the step.
-// Accuracy: to 1e-10 K and 1e-14 in x.
+// Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
 std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x) {
   const PhaseAtT slope_a = PhaseAtT::slope_in_T(a), slope_b = PhaseAtT::slope_in_T(b);
   return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,

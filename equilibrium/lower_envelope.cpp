@@ -206,7 +206,9 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
   envelope.phases.push_back(lowest_[hull_.front()] + 1);
   for (const Candidate& c : candidates) {
     const double xa = points_[c.vertex_a].x, xb = points_[c.vertex_b].x;
-    const std::optional<TangentPair> refined = refine_common_tangent(at[c.phase_a], at[c.phase_b], xa, xb);
+    std::optional<TangentPair> refined = refine_common_tangent(at[c.phase_a], at[c.phase_b], xa, xb);
+    // Newton's method may reach a gap's two ends in either order.
+    if (refined && c.phase_a == c.phase_b && refined->x_a > refined->x_b) std::swap(refined->x_a, refined->x_b);
     TieLine tie{envelope.T, c.phase_a + 1, xa, c.phase_b + 1, xb};
     if (refined && refined->x_a < refined->x_b) {
       if (near(c.vertex_a, refined->x_a) && near(c.vertex_b, refined->x_b)) {

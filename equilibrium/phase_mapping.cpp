@@ -18,13 +18,19 @@
 // - two neighbouring entries of one phase merged: the critical point of its gap;
 // - a phase inserted between two entries of one phase (α β α against α): a
 //   congruent point of α and β;
-// - a change at either end: a transition of a pure component, which
+// - a phase gone from either end: a transition of a pure component, which
 //   melting_points finds exactly.
-// A change of no known shape is halved down to 1e-7 K and then left alone.
+// A change of no known shape is halved down to 1e-7 K (or 400 envelopes)
+// and then left alone.
 
 namespace equilibrium {
 
 namespace {
+
+// Halving stops after this many envelopes between two grid temperatures, so
+// that a system whose envelope flickers (phases equal to the last digit)
+// costs a bounded time.
+constexpr int kMaxEnvelopesPerInterval = 400;
 
 enum class Change { None, ThreePhase, Critical, Congruent, AtAnEnd };
 
@@ -48,12 +54,10 @@ Shape shape_of(const std::vector<int>& lower, const std::vector<int>& upper) {
   shape.upper_longer = upper.size() > lower.size();
   const std::vector<int>& L = shape.upper_longer ? upper : lower;
   const std::vector<int>& S = shape.upper_longer ? lower : upper;
-  if (L.size() == S.size()) {
-    if (L.size() >= 1 && std::equal(L.begin() + 1, L.end() - 1, S.begin() + 1) &&
-        (L.size() == 1 || L.front() == S.front() || L.back() == S.back()))
-      shape.change = Change::AtAnEnd;
-    return shape;
-  }
+  // One phase in place of another at an end, with nothing else changed, is
+  // left to halving: a narrow field can lie between (a eutectic just below
+  // the melting point of a component that hardly dissolves the other).
+  if (L.size() == S.size()) return shape;
   if (L.size() == S.size() + 1) {
     for (std::size_t k = 0; k < L.size(); ++k) {
       if (!equal_without(L, S, k, 1)) continue;
@@ -91,13 +95,14 @@ class EventFinder {
     const double step = upper.T - lower.T;
     window_from_ = lower.T - step - 1e-6;
     window_to_ = upper.T + step + 1e-6;
+    budget_ = kMaxEnvelopesPerInterval;
     between(lower, upper);
   }
 
   void between(Envelope lower, Envelope upper, int depth = 0) {
     const Shape shape = shape_of(lower.phases, upper.phases);
     if (shape.change == Change::AtAnEnd) return;
-    if (upper.T - lower.T < 1e-7 || depth > 60) return;
+    if (upper.T - lower.T < 1e-7 || depth > 60 || budget_ <= 0) return;
     if (shape.change == Change::None || upper.T - lower.T > 1e-3) {
       const Envelope middle = midway(lower, upper);
       if (shape.change != Change::None && middle.phases == lower.phases) return between(middle, upper, depth + 1);
@@ -117,6 +122,7 @@ class EventFinder {
         hints.push_back(t.x_a);
         hints.push_back(t.x_b);
       }
+    --budget_;
     return solver_.at(0.5 * (lower.T + upper.T), hints);
   }
 
@@ -130,20 +136,35 @@ class EventFinder {
     // envelope a little before it closes, so a solution is taken anywhere
     // within a grid step of the interval in which the change was seen.
     const auto within = [&](double T) { return T >= window_from_ && T <= window_to_; };
-    if (shape.change == Change::ThreePhase) {
-      const TieLine& left = longer.tielines[k - 1];
-      const TieLine& right = longer.tielines[k];
-      const std::array<int, 3> phases{longer.phases[k - 1], longer.phases[k], longer.phases[k + 1]};
+    // Three phases around longer.phases[middle]: solved, or (when `required`)
+    // taken from the bracket, which is a millikelvin wide by now.
+    const auto three_phase = [&](std::size_t middle, bool required) {
+      const TieLine& left = longer.tielines[middle - 1];
+      const TieLine& right = longer.tielines[middle];
+      const std::array<int, 3> phases{longer.phases[middle - 1], longer.phases[middle], longer.phases[middle + 1]};
       std::array<double, 3> x{left.x_a, 0.5 * (left.x_b + right.x_a), right.x_b};
       double T = T0;
-      if (const auto point = solve_three_phase(system_, {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, x);
-          point && within(point->T) && point->x[0] < point->x[1] && point->x[1] < point->x[2]) {
+      const auto point = solve_three_phase(system_, {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, x);
+      const bool solved = point && within(point->T) && point->x[1] - point->x[0] > 1e-9 && point->x[2] - point->x[1] > 1e-9;
+      if (!solved && !required) return false;
+      if (solved) {
         T = point->T;
         x = point->x;
       }
       found_.push_back({T, three_phase_kind(phases, shape.upper_longer), {phases.begin(), phases.end()},
                         {x.begin(), x.end()}});
+      return true;
+    };
+    if (shape.change == Change::ThreePhase) {
+      three_phase(k, true);
     } else if (shape.change == Change::Critical) {
+      // A gap's two entries with a third phase beside them, the phases on
+      // one side going: either the gap closes, or one of its sides meets the
+      // third phase (a monotectic, say). The three-phase solution, where
+      // there is one, tells.
+      const std::size_t n = longer.phases.size();
+      if (k >= 2 && three_phase(k - 1, false)) return;
+      if (k + 1 < n && three_phase(k, false)) return;
       const TieLine& gap = longer.tielines[k - 1];
       double T = T0, x = 0.5 * (gap.x_a + gap.x_b);
       if (const auto point = solve_critical(system_.phases[std::size_t(gap.phase_a - 1)], T0, x);
@@ -182,6 +203,7 @@ class EventFinder {
   std::vector<Invariant>& found_;
   double window_from_ = 0.0;
   double window_to_ = 0.0;
+  int budget_ = 0;
 };
 
 }  // namespace

@@ -28,7 +28,8 @@ class AnswerFileError : public std::runtime_error {
 // last temperature. Each value is read as the program reads it, a 32-bit
 // real, and kept as the double nearest to its shortest decimal form (so 9.7644
 // is 9.7644, not 9.76440048...). A value that a null or "/" leaves unset is 0.
-// Phases are named "phase N". Also returns the line each answer ended on.
+// Phases are named "phase N"; none is marked liquid. Throws AnswerFileError
+// at the first answer that cannot be read.
 struct AnswerFile {
   equilibrium::System system;
   int range_line = 0;  // the line of the temperature range

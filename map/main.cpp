@@ -34,8 +34,8 @@ constexpr std::string_view kHelp =
     "phasediagram describes: at every temperature of a grid, the lower convex\n"
     "envelope of the Gibbs energies of all phases (every phase also against\n"
     "itself), each tie-line refined to its exact common tangent, and the invariant\n"
-    "points between grid temperatures. Without an output option the tie-lines go\n"
-    "to standard output as CSV.\n"
+    "points between grid temperatures. Without an output option or --check the\n"
+    "tie-lines go to standard output as CSV.\n"
     "\n"
     "Options:\n"
     "  --step K             the grid's step in K (default 1)\n"
@@ -187,7 +187,7 @@ equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answ
                             " K at step " + mapcli::shortest(grid.step) + " K";
   if (equilibrium::grid_size(grid) > kMaxTemperatures)
     fail(where + range + " holds " + mapcli::shortest(equilibrium::grid_size(grid)) + " temperatures; at most " +
-         mapcli::shortest(kMaxTemperatures) + " are mapped");
+         std::to_string(int(kMaxTemperatures)) + " are mapped");
   if (equilibrium::grid_size(grid) > 0 && !(grid.from > 0.0)) fail(where + range + " reaches 0 K or below");
   return grid;
 }

@@ -75,8 +75,11 @@ TEST(EnvelopeProperty, NoPhaseBelowAnyTieLineAndNoPointBelowTheEnvelope) {
         const Composition c = Composition::from_x(tie.x_a);
         const double mu_A = at[tie.phase_a - 1].mu_A(c), mu_B = at[tie.phase_a - 1].mu_B(c);
         const Composition d = Composition::from_x(tie.x_b);
-        EXPECT_NEAR(at[tie.phase_b - 1].mu_A(d), mu_A, tolerance);
-        EXPECT_NEAR(at[tie.phase_b - 1].mu_B(d), mu_B, tolerance);
+        // A composition within 1e-10 of 0 or 1 holds few digits of its
+        // distance from the end; the potentials carry that rounding.
+        const double held = 4e-16 * at[0].RT * (1 / std::min(c.x, c.y) + 1 / std::min(d.x, d.y));
+        EXPECT_NEAR(at[tie.phase_b - 1].mu_A(d), mu_A, tolerance + held);
+        EXPECT_NEAR(at[tie.phase_b - 1].mu_B(d), mu_B, tolerance + held);
         EXPECT_GE(solver.lowest_above_line(T, mu_A, mu_B), -tolerance);
       }
     }

@@ -10,6 +10,7 @@
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "example_file.h"
+#include "system_builder.h"
 
 namespace {
 
@@ -77,6 +78,42 @@ TEST(Invariants, ShippedExamplesHaveTheirKindsPhasesAndExactPotentials) {
       EXPECT_NE(std::find(with.begin(), with.end(), point.phases[1]), with.end());
       EXPECT_EQ(with.size(), without.size() + 1);
     }
+  }
+}
+
+TEST(Invariants, KindsFollowWhichPhasesAreLiquids) {
+  struct KindCase {
+    const char* name;
+    equilibrium::System system;
+    bool phase_1_liquid;
+    std::vector<InvariantKind> kinds;  // all but the melting points, in order of T
+    std::vector<std::vector<int>> phases;
+  };
+  const KindCase cases[] = {
+      // The eutectic lies 0.38 K below B's melting point, in a field far
+      // narrower than a grid step.
+      {"liquid gap", maptest::monotectic(), true,
+       {InvariantKind::Eutectic, InvariantKind::Monotectic, InvariantKind::Critical}, {{2, 1, 3}, {2, 1, 1}, {1}}},
+      {"no liquid", maptest::monotectic(), false,
+       {InvariantKind::Eutectoid, InvariantKind::Eutectoid, InvariantKind::Critical}, {{2, 1, 3}, {2, 1, 1}, {1}}},
+      {"peritectic", maptest::example_system("ag-pt-peritectic.txt"), true, {InvariantKind::Peritectic}, {{1, 2, 3}}},
+      {"peritectoid", maptest::example_system("ag-pt-peritectic.txt"), false, {InvariantKind::Peritectoid}, {{1, 2, 3}}},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    equilibrium::System system = c.system;
+    system.phases[0].liquid = c.phase_1_liquid;
+    const equilibrium::PhaseMap map =
+        equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), 1.0});
+    std::vector<InvariantKind> kinds;
+    std::vector<std::vector<int>> phases;
+    for (const auto& invariant : map.invariants) {
+      if (invariant.kind == InvariantKind::Melting) continue;
+      kinds.push_back(invariant.kind);
+      phases.push_back(invariant.phases);
+    }
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(phases, c.phases);
   }
 }
 

@@ -108,7 +108,7 @@ TEST(MapCli, CheckNamesEachRowThatDiffers) {
                               [](const std::filesystem::path& work) {
                                 e2e::write_file(work / "data.txt",
                                                 field("   1000.000") + field("  0.3000000") + field("  0.6000000") +
-                                                    "\r\n" + field("   1300.000") + "\r\n");
+                                                    "\r\n" + field("   1400.000") + "\r\n");
                               });
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,

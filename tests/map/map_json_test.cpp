@@ -46,7 +46,7 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
 }
 
 TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
-  const std::string good = equilibrium::to_json(equilibrium::compute_map(maptest::ideal_lens(), {1100, 1101, 1}));
+  const std::string good = equilibrium::to_json(equilibrium::compute_map(maptest::ideal_lens(), {999, 1001, 1}));
   const auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
@@ -64,7 +64,7 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
       {"a missing field", replaced("\"x_a\"", "\"xa\""), "x_a"},
       {"a pair of three", replaced("\"GA\":[0.0,0.0]", "\"GA\":[0,0,0]"), "coefficient pair"},
       {"an unknown kind", replaced("\"melting\"", "\"boiling\""), "boiling"},
-      {"a text for a number", replaced("\"T\":1100.0", "\"T\":\"hot\""), "type"},
+      {"a text for a number", replaced("\"T\":1000.0", "\"T\":\"hot\""), "type"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
