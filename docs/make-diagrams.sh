@@ -14,8 +14,8 @@
 #   cmake -S . -B build && cmake --build build -j2
 #
 # The program seeds its restarts from the clock; the rows are computed under
-# faketime (Debian package faketime) at a fixed time of day in UTC, so that a
-# second run redraws the same files byte for byte.
+# faketime (Debian package faketime) with the clock stopped at a fixed time of
+# day in UTC, so that a second run redraws the same files byte for byte.
 set -eu
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,9 +41,9 @@ ideal-lens|L,solid|A,B||Ideal lens: liquid and solid, both ideal
 cu-ni-lens|L,fcc|Cu,Ni|63.546,58.693|Cu-Ni-like lens: continuous solid solution
 pb-sn-eutectic|L,(Pb),(Sn)|Pb,Sn|207.2,118.71|Pb-Sn-like eutectic
 ag-pt-peritectic|L,(Ag),(Pt)|Ag,Pt|107.87,195.08|Ag-Pt-like peritectic
-gap-in-fcc|L,fcc|A,B||Miscibility gap in the fcc solid solution
+gap-in-fcc|L,fcc|Cu,Ni|63.546,58.693|Cu-Ni-like: miscibility gap in the fcc solid solution
 intermediate-phase|L,(A),(B),g|A,B||Intermediate phase g
-one-fcc-eutectic|L,fcc|A,B||Eutectic of one fcc phase with a gap
+one-fcc-eutectic|L,fcc|Ag,Cu|107.87,63.546|Ag-Cu-like eutectic of one fcc phase with a gap
 '
 
 work=$(mktemp -d)
@@ -69,7 +69,7 @@ done
 name=intermediate-phase
 if [ -f "$repo/examples/$name.txt" ]; then
   mkdir "$work/rows"
-  (cd "$work/rows" && TZ=UTC faketime '2000-01-01 12:00:00' "$program" <"$repo/examples/$name.txt" >/dev/null)
+  (cd "$work/rows" && TZ=UTC faketime -f '2000-01-01 12:00:00' "$program" <"$repo/examples/$name.txt" >/dev/null)
   "$map" "$repo/examples/$name.txt" --names 'L,(A),(B),g' --json "$work/$name.json"
   "$plot" "$work/$name.json" --rows "$work/rows/data.txt" -o "$repo/docs/$name-rows.png" --components A,B \
     --title "Intermediate phase g: the program's rows over the map"
