@@ -257,6 +257,39 @@ TEST(MapPicture, PngShowsEachFieldInItsColourWhereTheFieldIs) {
   cairo_surface_destroy(image);
 }
 
+TEST(MapPicture, ACriticalPointIsMarkedAndClosesItsGap) {
+  // A gap in the fcc phase from x = 0.2 to 0.8 at 590 K narrowing to its
+  // critical point, x = 0.5 at 601.4 K.
+  equilibrium::PhaseMap map;
+  map.system.phases = {{"L", {}, {}, {}}, {"fcc", {}, {}, {}}};
+  map.grid = {580, 610, 1};
+  for (int T = 580; T <= 601; ++T) {
+    const double half = 0.3 * std::sqrt((601.4 - T) / 21.4);
+    map.tielines.push_back({static_cast<double>(T), 2, 0.5 - half, 2, 0.5 + half});
+  }
+  map.invariants.push_back({601.4, equilibrium::InvariantKind::Critical, {2}, {0.5}});
+  const auto svg = svg_of(map, plot::PlotOptions{});
+  const svg_reading::LabelledAxis across = svg_reading::axis_of(svg, "tick-x", "x");
+  const svg_reading::LabelledAxis up = svg_reading::axis_of(svg, "tick-t", "y");
+
+  const auto marks = with_class(svg, "critical-point");
+  ASSERT_EQ(1u, marks.size());
+  EXPECT_NEAR(across.position(0.5), svg_reading::number(marks[0], "cx"), 0.01);
+  EXPECT_NEAR(up.position(601.4), svg_reading::number(marks[0], "cy"), 0.01);
+  EXPECT_EQ(std::vector<std::string>{"critical 601.4 K"}, svg_reading::texts(with_class(svg, "invariant-label")));
+  EXPECT_TRUE(with_class(svg, "invariant").empty()) << "a critical point is no line";
+
+  const auto gap = with_class(svg, "two-phase-field");
+  ASSERT_EQ(1u, gap.size());
+  EXPECT_EQ("fcc\xE2\x82\x81 + fcc\xE2\x82\x82", gap[0].attributes.at("data-name"));
+  // The field's outline runs up to the critical point itself.
+  const std::vector<svg_reading::Point> outline = svg_reading::polygon(gap[0]);
+  EXPECT_TRUE(std::any_of(outline.begin(), outline.end(), [&](svg_reading::Point p) {
+    return std::fabs(p.x - across.position(0.5)) < 0.01 && std::fabs(p.y - up.position(601.4)) < 0.01;
+  }));
+  expect_every_field_named(svg);
+}
+
 struct FieldCase {
   const char* name;
   std::vector<equilibrium::TieLine> tielines;
