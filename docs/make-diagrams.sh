@@ -1,50 +1,75 @@
 #!/bin/sh
-# Redraws docs/<example>.png, the phase diagram of every answer file in
-# examples/: each example runs in a fresh temporary folder, its data.txt is
-# drawn with phasediagram-plot, and the SVG is rendered to PNG with
-# rsvg-convert (Debian package librsvg2-bin; a documentation tool only, the
-# build and the tests do not need it).
+# Redraws the pictures in docs/ from the answer files in examples/: each
+# example's stable diagram is computed by phasediagram-map and drawn by
+# phasediagram-plot with its phases named and every field labelled, in K and
+# mole fraction, and for the examples that stand for a real alloy once more in
+# °C and wt% (docs/<example>-celsius-wt.png). For the intermediate-phase
+# example the program's own rows are drawn over its map as well
+# (docs/intermediate-phase-rows.png) and the row check's summary is printed.
 #
 #   docs/make-diagrams.sh [BUILD_FOLDER]      default: build
 #
-# The build folder must hold phasediagram and phasediagram-plot, e.g. after
+# The build folder must hold phasediagram, phasediagram-map and
+# phasediagram-plot, e.g. after
 #   cmake -S . -B build && cmake --build build -j2
+#
+# The program seeds its restarts from the clock unless given a seed; the rows
+# are computed with --seed 43200 (noon), so that a second run redraws the same
+# files byte for byte.
 set -eu
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
 program="$build/phasediagram"
+map="$build/phasediagram-map"
 plot="$build/phasediagram-plot"
 
-for tool in "$program" "$plot"; do
+for tool in "$program" "$map" "$plot"; do
   if [ ! -x "$tool" ]; then
     echo "make-diagrams: $tool is missing; build first: cmake -S . -B build && cmake --build build -j2" >&2
     exit 1
   fi
 done
-if ! command -v rsvg-convert >/dev/null 2>&1; then
-  echo "make-diagrams: rsvg-convert is missing; install it with: apt-get install librsvg2-bin" >&2
-  exit 1
-fi
 
-title_of() {
-  case "$1" in
-    ideal-lens) echo "Ideal lens: liquid and solid, both ideal" ;;
-    cu-ni-lens) echo "Cu-Ni-like lens: continuous solid solution" ;;
-    pb-sn-eutectic) echo "Pb-Sn-like eutectic" ;;
-    ag-pt-peritectic) echo "Ag-Pt-like peritectic" ;;
-    *) echo "$1" ;;
-  esac
-}
+# name|phase names|components|molar masses (g/mol) of a real alloy, or empty|title
+examples='
+ideal-lens|L,solid|A,B||Ideal lens: liquid and solid, both ideal
+cu-ni-lens|L,fcc|Cu,Ni|63.546,58.693|Cu-Ni-like lens: continuous solid solution
+pb-sn-eutectic|L,(Pb),(Sn)|Pb,Sn|207.2,118.71|Pb-Sn-like eutectic
+ag-pt-peritectic|L,(Ag),(Pt)|Ag,Pt|107.87,195.08|Ag-Pt-like peritectic
+gap-in-fcc|L,fcc|Cu,Ni|63.546,58.693|Cu-Ni-like: miscibility gap in the fcc solid solution
+intermediate-phase|L,(A),(B),g|A,B||Intermediate phase g
+one-fcc-eutectic|L,fcc|Ag,Cu|107.87,63.546|Ag-Cu-like eutectic of one fcc phase with a gap
+'
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for answers in "$repo"/examples/*.txt; do
-  name=$(basename "$answers" .txt)
-  mkdir "$work/$name"
-  (cd "$work/$name" && "$program" <"$answers" >/dev/null)
-  "$plot" "$work/$name/data.txt" -o "$work/$name/$name.svg" --title "$(title_of "$name")"
-  rsvg-convert "$work/$name/$name.svg" -o "$repo/docs/$name.png"
+echo "$examples" | while IFS='|' read -r name names components masses title; do
+  [ -n "$name" ] || continue
+  answers="$repo/examples/$name.txt"
+  if [ ! -f "$answers" ]; then
+    echo "make-diagrams: $answers is missing; skipped" >&2
+    continue
+  fi
+  "$map" "$answers" --names "$names" --json "$work/$name.json"
+  "$plot" "$work/$name.json" -o "$repo/docs/$name.png" --components "$components" --title "$title"
   echo "docs/$name.png"
+  if [ -n "$masses" ]; then
+    "$plot" "$work/$name.json" -o "$repo/docs/$name-celsius-wt.png" --components "$components" \
+      --celsius --wt --masses "$masses" --title "$title"
+    echo "docs/$name-celsius-wt.png"
+  fi
 done
+
+name=intermediate-phase
+if [ -f "$repo/examples/$name.txt" ]; then
+  mkdir "$work/rows"
+  (cd "$work/rows" && "$program" --seed 43200 <"$repo/examples/$name.txt" >/dev/null)
+  "$map" "$repo/examples/$name.txt" --names 'L,(A),(B),g' --json "$work/$name.json"
+  "$plot" "$work/$name.json" --rows "$work/rows/data.txt" -o "$repo/docs/$name-rows.png" --components A,B \
+    --title "Intermediate phase g: the program's rows over the map"
+  echo "docs/$name-rows.png"
+  echo "row check of $name:"
+  "$map" "$repo/examples/$name.txt" --check "$work/rows/data.txt" | tail -n 5 || true
+fi

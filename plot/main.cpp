@@ -1,4 +1,5 @@
-// phasediagram-plot: draws the rows of a results file as an SVG phase diagram.
+// phasediagram-plot: draws a phase map, or the rows of a results file, as an
+// SVG, PNG or PDF phase diagram.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -6,10 +7,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-#include "results/results_file.h"
-#include "plot/svg_diagram.h"
+#include "plot/font_caches.h"
+#include "plot/input_document.h"
+#include "plot/map_diagram.h"
+#include "plot/option_lists.h"
+#include "plot/picture_file.h"
+#include "plot/plot_options.h"
+#include "plot/rows_diagram.h"
 
 namespace {
 
@@ -19,29 +26,48 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kProgram = "phasediagram-plot";
 
 constexpr std::string_view kHelp =
-    "Usage: phasediagram-plot [OPTIONS] [RESULTS_FILE]\n"
+    "Usage: phasediagram-plot [OPTIONS] [FILE]\n"
     "\n"
-    "Draws the phase diagram held in a results file of phasediagram (default\n"
-    "\"data.txt\") as a standalone SVG picture: mole fraction of B from 0 to 1\n"
-    "across, temperature up. Every composition of a row is a point at the row's\n"
-    "temperature, and the values of a row, taken two by two, are the two ends of\n"
-    "a tie-line, drawn as a thin line, so that two-phase fields appear shaded.\n"
-    "A value that is NaN or Infinity is not drawn, nor is a tie-line with such\n"
-    "an end; a composition outside 0 to 1 is drawn on the edge of the frame.\n"
+    "Draws a phase diagram from FILE (default \"data.txt\"; \"-\" reads standard\n"
+    "input): a phase map written by phasediagram-map --json, or a results file of\n"
+    "phasediagram, told apart by their content.\n"
+    "\n"
+    "From a map: every field labelled inside itself (or keyed, with its name in\n"
+    "the legend, where it is too narrow), each two-phase field in its own light\n"
+    "colour with a few tie-lines, the boundaries as lines, every invariant as a\n"
+    "horizontal line with its kind and temperature, congruent and critical points\n"
+    "marked. From a results file: every composition of a row is a point at the\n"
+    "row's temperature, and the values of a row, taken two by two, are the ends of\n"
+    "a tie-line. A value that is NaN or Infinity is not drawn, nor is a tie-line\n"
+    "with such an end; a composition outside 0 to 1 is drawn on the frame's edge.\n"
     "\n"
     "Options:\n"
+    "  -o, --output PATH    the picture to write (default \"diagram.svg\"); its\n"
+    "                       extension chooses the format: .svg, .png or .pdf\n"
     "  --title TEXT         the title above the diagram (default \"Phase diagram\")\n"
-    "  -o, --output PATH    the SVG file to write (default \"diagram.svg\")\n"
+    "  --rows RESULTS       with a map: draw the program's rows from RESULTS over\n"
+    "                       it, tie-lines the check finds metastable or out of\n"
+    "                       place in red, and the check's summary below\n"
+    "  --components A,B     the components' names (default A,B)\n"
+    "  --celsius            temperatures in degrees Celsius (default kelvin)\n"
+    "  --wt                 compositions in weight percent of B; needs --masses\n"
+    "  --masses MA,MB       the molar masses of A and B, g/mol\n"
+    "  --size WxH           the page, pixels (PNG) or points (PDF, SVG), from\n"
+    "                       320x240 to 10000x10000 (default 720x540)\n"
     "  -h, --help           print this help and exit\n"
     "\n"
-    "Exit status: 0 when the picture is written; 1 when the results file cannot\n"
-    "be read or is malformed (the message names the line), or the picture cannot\n"
-    "be written; 2 for a mistake on the command line.\n";
+    "Exit status: 0 when the picture is written; 1 when an input cannot be read,\n"
+    "is empty, malformed (the message names the line or the entry) or holds no\n"
+    "boundary, or the picture cannot be written; 2 for a mistake on the command\n"
+    "line.\n";
 
 struct Options {
-  std::string results_path = "data.txt";
+  std::string input_path = "data.txt";
   std::string output_path = "diagram.svg";
-  std::string title = "Phase diagram";
+  std::optional<std::string> rows_path;
+  plot::PlotOptions plot;
+  plot::PictureFormat format = plot::PictureFormat::Svg;
+  bool masses_given = false;
   bool help = false;
 };
 
@@ -53,58 +79,81 @@ int usage_error(const std::string& message) {
 // Fills `options` from the command line; returns an exit status when the run
 // must end here (a usage error), nothing otherwise.
 std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
-  bool results_path_given = false;
+  bool input_given = false;
   bool only_operands = false;
   for (int k = 1; k < argc; ++k) {
-    const std::string_view argument = argv[k];
-    const auto value_of = [&](std::string_view option, std::string& target) -> std::optional<int> {
-      if (k + 1 >= argc) return usage_error("option " + std::string(option) + " needs a value");
-      target = argv[++k];
-      return std::nullopt;
+    std::string_view argument = argv[k];
+    // "--name=value" is "--name value".
+    std::optional<std::string_view> attached;
+    if (!only_operands && argument.starts_with("--") && argument.find('=') != std::string_view::npos) {
+      attached = argument.substr(argument.find('=') + 1);
+      argument = argument.substr(0, argument.find('='));
+    }
+    std::string value;
+    const auto take_value = [&]() -> bool {
+      if (attached) {
+        value = *attached;
+        return true;
+      }
+      if (k + 1 >= argc) return false;
+      value = argv[++k];
+      return true;
     };
-    if (!only_operands && argument == "--") {
+    const bool takes_value = argument == "-o" || argument == "--output" || argument == "--title" ||
+                             argument == "--rows" || argument == "--components" || argument == "--masses" ||
+                             argument == "--size";
+    if (only_operands || argument == "-" || !argument.starts_with("-")) {
+      if (input_given) {
+        return usage_error("only one file can be drawn, but " + std::string(argv[k]) + " is a second");
+      }
+      options.input_path = argv[k];
+      input_given = true;
+    } else if (argument == "--") {
       only_operands = true;
-    } else if (!only_operands && (argument == "-h" || argument == "--help")) {
+    } else if (argument == "-h" || argument == "--help") {
       options.help = true;
-    } else if (!only_operands && argument == "--title") {
-      if (auto status = value_of(argument, options.title)) return status;
-    } else if (!only_operands && argument.starts_with("--title=")) {
-      options.title = argument.substr(8);
-    } else if (!only_operands && (argument == "-o" || argument == "--output")) {
-      if (auto status = value_of(argument, options.output_path)) return status;
-    } else if (!only_operands && argument.starts_with("--output=")) {
-      options.output_path = argument.substr(9);
-    } else if (!only_operands && argument.size() > 1 && argument.front() == '-') {
+    } else if (argument == "--celsius") {
+      options.plot.axes.celsius = true;
+    } else if (argument == "--wt") {
+      options.plot.axes.weight_percent = true;
+    } else if (!takes_value) {
       return usage_error("unknown option " + std::string(argument));
-    } else if (results_path_given) {
-      return usage_error("only one results file can be drawn, but " + std::string(argument) + " is a second");
-    } else {
-      options.results_path = argument;
-      results_path_given = true;
+    } else if (!take_value()) {
+      return usage_error("option " + std::string(argument) + " needs a value");
+    } else if (argument == "-o" || argument == "--output") {
+      options.output_path = value;
+    } else if (argument == "--title") {
+      options.plot.title = value;
+    } else if (argument == "--rows") {
+      options.rows_path = value;
+    } else if (argument == "--components") {
+      const auto names = plot::parse_component_names(value);
+      if (!names) return usage_error("--components takes two names separated by a comma, as Pb,Sn");
+      options.plot.axes.component_a = (*names)[0];
+      options.plot.axes.component_b = (*names)[1];
+    } else if (argument == "--masses") {
+      const auto masses = plot::parse_molar_masses(value);
+      if (!masses) return usage_error("--masses takes two molar masses above 0 (g/mol) separated by a comma, as 207.2,118.71");
+      options.plot.axes.mass_a = (*masses)[0];
+      options.plot.axes.mass_b = (*masses)[1];
+      options.masses_given = true;
+    } else {  // --size
+      const auto size = plot::parse_page_size(value);
+      if (!size) return usage_error("--size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000");
+      options.plot.page = *size;
     }
   }
+  if (options.help) return std::nullopt;
+  if (options.plot.axes.weight_percent && !options.masses_given) {
+    return usage_error("--wt needs the molar masses: --masses MA,MB");
+  }
+  const auto format = plot::format_of(options.output_path);
+  if (!format) {
+    return usage_error("cannot tell the picture's format from " + options.output_path +
+                       ": name it .svg, .png or .pdf");
+  }
+  options.format = *format;
   return std::nullopt;
-}
-
-// The whole file, or nothing with `error` set to the system's reason.
-std::optional<std::string> read_whole_file(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string contents;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, count);
-  const bool failed = std::ferror(file) != 0;
-  const int reason = errno;
-  std::fclose(file);
-  if (failed) {
-    error = std::strerror(reason);
-    return std::nullopt;
-  }
-  return contents;
 }
 
 bool write_whole_file(const std::string& path, std::string_view contents, std::string& error) {
@@ -124,6 +173,24 @@ bool write_whole_file(const std::string& path, std::string_view contents, std::s
   return true;
 }
 
+// The picture's bytes, or an InputError for what cannot be drawn.
+std::string draw(const Options& options) {
+  const plot::Drawable drawable =
+      plot::parse_drawable(plot::read_input(options.input_path), plot::input_name(options.input_path));
+  if (const auto* rows = std::get_if<std::vector<results::ResultRow>>(&drawable)) {
+    if (options.rows_path) {
+      throw plot::InputError("--rows draws rows over a phase map, but " + plot::input_name(options.input_path) +
+                             " is a results file");
+    }
+    return plot::render_rows(*rows, options.plot, options.format);
+  }
+  const auto& map = std::get<equilibrium::PhaseMap>(drawable);
+  if (!options.rows_path) return plot::render_map(map, nullptr, options.plot, options.format);
+  const std::vector<results::ResultRow> rows =
+      plot::parse_rows(plot::read_input(*options.rows_path), plot::input_name(*options.rows_path));
+  return plot::render_map(map, &rows, options.plot, options.format);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,24 +200,19 @@ int main(int argc, char** argv) {
     std::cout << kHelp;
     return 0;
   }
-
-  std::string error;
-  const std::optional<std::string> contents = read_whole_file(options.results_path, error);
-  if (!contents) {
-    std::cerr << kProgram << ": cannot read " << options.results_path << ": " << error << "\n";
-    return kExitFailure;
-  }
-
-  std::vector<results::ResultRow> rows;
+  std::string picture;
   try {
-    rows = results::parse_results(*contents);
-  } catch (const results::ResultsFileError& malformed) {
-    std::cerr << kProgram << ": " << options.results_path << ", line " << malformed.line() << ": "
-              << malformed.what() << "\n";
+    picture = draw(options);
+    plot::release_font_caches();
+  } catch (const plot::InputError& error) {
+    std::cerr << kProgram << ": " << error.what() << "\n";
+    return kExitFailure;
+  } catch (const std::runtime_error& error) {  // the drawing library's own faults
+    std::cerr << kProgram << ": cannot draw " << options.output_path << ": " << error.what() << "\n";
     return kExitFailure;
   }
-
-  if (!write_whole_file(options.output_path, plot::render_svg(rows, options.title), error)) {
+  std::string error;
+  if (!write_whole_file(options.output_path, picture, error)) {
     std::cerr << kProgram << ": cannot write " << options.output_path << ": " << error << "\n";
     return kExitFailure;
   }

@@ -143,32 +143,6 @@ TEST(PlotCli, TakesTheResultsFileTitleAndOutputFromTheCommandLine) {
   EXPECT_FALSE(std::filesystem::exists(plot.run.folder / "diagram.svg"));
 }
 
-struct EmptyCase {
-  const char* name;
-  std::string data_txt;
-  double low, high;  // temperatures the axis must cover
-};
-
-TEST(PlotCli, AFileWithoutValuesStillGivesADiagramWithAxes) {
-  const EmptyCase cases[] = {
-      {"an empty file", "", 0, 1000},
-      {"temperatures only", line({"900.0000"}) + line({"901.0000"}) + line({"902.0000"}), 900, 902},
-  };
-  for (const EmptyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PlotRun plot = run_plot({}, {{"data.txt", c.data_txt}});
-    EXPECT_EQ(0, plot.run.status);
-    EXPECT_EQ("", plot.run.err);
-    ASSERT_TRUE(plot.svg.has_value());
-    const std::vector<xml_check::Element> svg = xml_check::read_elements(*plot.svg);
-    EXPECT_TRUE(with_class(svg, "point").empty());
-    EXPECT_TRUE(with_class(svg, "tie").empty());
-    const LabelledAxis up = axis_of(svg, "tick-t", "y");
-    EXPECT_LE(up.first_value, c.low);
-    EXPECT_GE(up.last_value, c.high);
-  }
-}
-
 struct FailureCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -179,7 +153,15 @@ struct FailureCase {
 
 TEST(PlotCli, ReportsWhatIsWrongAndWritesNoPicture) {
   const std::string full_row = line({"900.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"});
+  const std::string one_row = line({"900.0000", "0.2000000", "0.3000000"});
   const FailureCase cases[] = {
+      {"an empty file", {}, {{"data.txt", ""}}, 1, "phasediagram-plot: data.txt: the input is empty\n"},
+      {"white space alone", {}, {{"data.txt", " \r\n"}}, 1, "phasediagram-plot: data.txt: the input holds only white space\n"},
+      {"temperatures only: no boundary to draw",
+       {},
+       {{"data.txt", line({"900.0000"}) + line({"901.0000"}) + line({"902.0000"})}},
+       1,
+       "phasediagram-plot: data.txt: no boundaries to draw: every row holds its temperature alone\n"},
       {"a continuation after a short line",
        {},
        {{"data.txt", line({"900.0000", "0.2000000", "0.3000000"}) + line({"0.4000000", "0.5000000"})}},
@@ -194,24 +176,24 @@ TEST(PlotCli, ReportsWhatIsWrongAndWritesNoPicture) {
       {"no results file", {}, {}, 1, "phasediagram-plot: cannot read data.txt: No such file or directory\n"},
       {"an output folder that does not exist",
        {"-o", "missing/diagram.svg"},
-       {{"data.txt", line({"900.0000"})}},
+       {{"data.txt", one_row}},
        1,
        "phasediagram-plot: cannot write missing/diagram.svg: No such file or directory\n"},
       {"an unknown option",
        {"--colour"},
-       {{"data.txt", line({"900.0000"})}},
+       {{"data.txt", one_row}},
        2,
        "phasediagram-plot: unknown option --colour\nTry 'phasediagram-plot --help'.\n"},
       {"an option without its value",
        {"--title"},
-       {{"data.txt", line({"900.0000"})}},
+       {{"data.txt", one_row}},
        2,
        "phasediagram-plot: option --title needs a value\nTry 'phasediagram-plot --help'.\n"},
       {"two results files",
        {"a.txt", "b.txt"},
-       {{"a.txt", line({"900.0000"})}},
+       {{"a.txt", one_row}},
        2,
-       "phasediagram-plot: only one results file can be drawn, but b.txt is a second\n"
+       "phasediagram-plot: only one file can be drawn, but b.txt is a second\n"
        "Try 'phasediagram-plot --help'.\n"},
   };
   for (const FailureCase& c : cases) {
@@ -228,8 +210,10 @@ TEST(PlotCli, HelpDescribesTheToolAndExitsCleanly) {
   const PlotRun plot = run_plot({"--help"}, {{"data.txt", line({"900.0000"})}});
   EXPECT_EQ(0, plot.run.status);
   EXPECT_EQ("", plot.run.err);
-  EXPECT_TRUE(plot.run.out.starts_with("Usage: phasediagram-plot [OPTIONS] [RESULTS_FILE]\n")) << plot.run.out;
-  for (const char* mention : {"--title TEXT", "-o, --output PATH", "diagram.svg", "data.txt", "NaN or Infinity"}) {
+  EXPECT_TRUE(plot.run.out.starts_with("Usage: phasediagram-plot [OPTIONS] [FILE]\n")) << plot.run.out;
+  for (const char* mention : {"--title TEXT", "-o, --output PATH", "diagram.svg", "data.txt", "NaN or Infinity",
+                              ".svg, .png or .pdf", "--rows RESULTS", "--components A,B", "--celsius", "--wt",
+                              "--masses MA,MB", "--size WxH", "phasediagram-map --json"}) {
     EXPECT_NE(std::string::npos, plot.run.out.find(mention)) << mention;
   }
   EXPECT_FALSE(plot.svg.has_value());

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "results/results_file.h"
-#include "plot/svg_diagram.h"
+#include "plot/rows_diagram.h"
 #include "tests/support/results_lines.h"
 #include "tests/support/xml_document.h"
 #include "textio/record_layout.h"
@@ -26,6 +26,17 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool same_value(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+// The rows' frame on the default page, in K and mole fraction.
+plot::DiagramFrame rows_frame(const std::vector<results::ResultRow>& rows) {
+  return plot::rows_frame(rows, plot::frame_box(plot::PageSize{}), plot::AxisOptions{});
+}
+
+std::string render_svg(const std::vector<results::ResultRow>& rows, std::string_view title) {
+  plot::PlotOptions options;
+  options.title = title;
+  return plot::render_rows(rows, options, plot::PictureFormat::Svg);
+}
 
 void expect_rows(const std::vector<results::ResultRow>& expected, const std::vector<results::ResultRow>& actual) {
   ASSERT_EQ(expected.size(), actual.size());
@@ -206,35 +217,35 @@ TEST(DiagramFrame, TemperatureAxisCoversTheRowsFromTickToTick) {
     SCOPED_TRACE(c.name);
     std::vector<results::ResultRow> rows;
     for (double t : c.temperatures) rows.push_back({t, {}});
-    const plot::DiagramFrame frame = plot::diagram_frame(rows);
+    const plot::DiagramFrame frame = rows_frame(rows);
     if (c.step != 0) {
-      EXPECT_EQ(c.bottom, frame.t_bottom);
-      EXPECT_EQ(c.top, frame.t_top);
-      EXPECT_EQ(c.step, frame.t_step);
+      EXPECT_EQ(c.bottom, frame.temperature.first);
+      EXPECT_EQ(c.top, frame.temperature.last);
+      EXPECT_EQ(c.step, frame.temperature.step);
     }
     // Whatever the rows: the axis covers them in at most ten steps.
-    EXPECT_LT(frame.t_bottom, frame.t_top);
+    EXPECT_LT(frame.temperature.first, frame.temperature.last);
     for (double t : c.temperatures) {
-      EXPECT_LE(frame.t_bottom, t);
-      EXPECT_GE(frame.t_top, t);
+      EXPECT_LE(frame.temperature.first, t);
+      EXPECT_GE(frame.temperature.last, t);
     }
-    EXPECT_LE((frame.t_top - frame.t_bottom) / frame.t_step, 10.0 + 1e-9);
+    EXPECT_LE((frame.temperature.last - frame.temperature.first) / frame.temperature.step, 10.0 + 1e-9);
   }
 }
 
 TEST(DiagramFrame, MapsCompositionAcrossAndTemperatureUpClampingToTheFrame) {
-  const plot::DiagramFrame frame = plot::diagram_frame({{900, {}}, {1100, {}}});
-  const double right = frame.left + frame.width;
-  const double bottom = frame.top + frame.height;
+  const plot::DiagramFrame frame = rows_frame({{900, {}}, {1100, {}}});
+  const double right = frame.box.left + frame.box.width;
+  const double bottom = frame.box.top + frame.box.height;
   struct Case {
     double composition, temperature, x, y;
   };
   const Case cases[] = {
-      {0.0, frame.t_bottom, frame.left, bottom},
-      {1.0, frame.t_top, right, frame.top},
-      {0.25, (frame.t_bottom * 3 + frame.t_top) / 4, frame.left + frame.width / 4, bottom - frame.height / 4},
-      {1.002, frame.t_top, right, frame.top},
-      {-0.1, frame.t_bottom, frame.left, bottom},
+      {0.0, frame.temperature.first, frame.box.left, bottom},
+      {1.0, frame.temperature.last, right, frame.box.top},
+      {0.25, (frame.temperature.first * 3 + frame.temperature.last) / 4, frame.box.left + frame.box.width / 4, bottom - frame.box.height / 4},
+      {1.002, frame.temperature.last, right, frame.box.top},
+      {-0.1, frame.temperature.first, frame.box.left, bottom},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x = " << c.composition << ", T = " << c.temperature);
@@ -266,8 +277,8 @@ TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
       // A composition a little above 1 lands on the frame's right edge.
       {903, {1.002, 0.98}},
   };
-  const std::vector<xml_check::Element> svg = xml_check::read_elements(plot::render_svg(rows, "lens"));
-  const plot::DiagramFrame frame = plot::diagram_frame(rows);
+  const std::vector<xml_check::Element> svg = xml_check::read_elements(render_svg(rows, "lens"));
+  const plot::DiagramFrame frame = rows_frame(rows);
 
   struct Spot {
     double x, t;
@@ -298,7 +309,7 @@ TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
 }
 
 TEST(SvgDiagram, WithoutRowsDrawsLabelledAxesOverTheDefaultRange) {
-  const std::vector<xml_check::Element> svg = xml_check::read_elements(plot::render_svg({}, "empty"));
+  const std::vector<xml_check::Element> svg = xml_check::read_elements(render_svg({}, "empty"));
   EXPECT_TRUE(elements_with_class(svg, "point").empty());
   EXPECT_TRUE(elements_with_class(svg, "tie").empty());
   std::vector<std::string> across, up, titles;
@@ -315,7 +326,7 @@ TEST(SvgDiagram, AnyTitleKeepsTheDocumentWellFormed) {
   // Markup characters, a control character and a byte that is not UTF-8 (a
   // title typed in a legacy code page).
   const std::string title = "Cu\xE2\x80\x93Ni <\xCE\xB1> & \"\xCE\xB2\" \xB0\x01";
-  const std::vector<xml_check::Element> svg = xml_check::read_elements(plot::render_svg({}, title));
+  const std::vector<xml_check::Element> svg = xml_check::read_elements(render_svg({}, title));
   ASSERT_FALSE(svg.empty());
   EXPECT_EQ("svg", svg.front().name);
   const std::string shown = "Cu\xE2\x80\x93Ni <\xCE\xB1> & \"\xCE\xB2\" \xEF\xBF\xBD ";

@@ -1,0 +1,74 @@
+// The axes of a diagram: which temperatures and compositions the frame spans,
+// in the units the user asked for, where it sits on the page, and the one
+// mapping from (composition, temperature) to the page.
+#pragma once
+
+#include <string>
+
+#include "plot/canvas.h"
+
+namespace plot {
+
+struct AxisOptions {
+  std::string component_a = "A";  // the left end, x = 0
+  std::string component_b = "B";  // the right end, x = 1
+  bool celsius = false;           // temperatures in °C rather than K
+  bool weight_percent = false;    // compositions in wt% of B rather than mole fraction
+  double mass_a = 0.0;            // g/mol, for weight_percent
+  double mass_b = 0.0;
+};
+
+// The axis runs from `low` to `high` with ticks from `first` to `last` every
+// `step`, all in the shown unit.
+struct AxisScale {
+  double first = 0.0;
+  double last = 0.0;
+  double step = 0.0;
+  double low = 0.0;
+  double high = 0.0;
+};
+
+// Whether the temperature axis ends at ticks around the temperatures, or at
+// the temperatures themselves (a map computed over a range, whose frame would
+// otherwise show bands where nothing was computed).
+enum class AxisEnds { AtTicks, AtData };
+
+struct FrameBox {
+  double left = 0.0;  // pixels, y downwards
+  double top = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+};
+
+struct DiagramFrame {
+  FrameBox box;
+  AxisScale temperature;  // K or °C
+  AxisScale composition;  // 0 to 1 (mole fraction) or 0 to 100 (wt%)
+  AxisOptions axes;
+};
+
+// K, or °C (T − 273.15).
+double shown_temperature(const AxisOptions& axes, double kelvin);
+// The mole fraction of B itself, or wt% of B: 100·x·mB / (x·mB + (1 − x)·mA).
+double shown_composition(const AxisOptions& axes, double mole_fraction);
+
+// The frame for temperatures from `low` to `high` kelvin. The temperature
+// axis has ticks every 1, 2 or 5 times a power of ten in the shown unit, at
+// most ten steps from a multiple of the step at or below the lowest
+// temperature to one at or above the highest, over a span of at least 10 (or
+// a millionth of the temperature, when 10 is below its rounding); it ends at
+// those outer ticks, or at the temperatures themselves with only the ticks
+// between them. The composition axis runs from 0 to 1 by 0.1, or from 0 to
+// 100 wt% by 10.
+DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOptions& axes,
+                           AxisEnds ends = AxisEnds::AtTicks);
+
+// The page position of a composition (mole fraction of B) at a temperature
+// (K). Compositions outside 0 to 1 land on the frame's edge.
+PagePoint page_position(const DiagramFrame& frame, double composition, double temperature);
+
+// The frame, its ticks and their labels, the component names under both ends
+// of the composition axis, the two axis titles, and `title` above.
+void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title);
+
+}  // namespace plot

@@ -1,0 +1,124 @@
+#include "plot/label_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace plot {
+
+namespace {
+
+// The field's span at height y, between the two slices around it.
+PageSlice span_at(const std::vector<PageSlice>& slices, double y) {
+  const auto above = std::lower_bound(slices.begin(), slices.end(), y,
+                                      [](const PageSlice& s, double at) { return s.y < at; });
+  if (above == slices.begin()) return slices.front();
+  if (above == slices.end()) return slices.back();
+  const PageSlice& upper = *(above - 1);
+  const PageSlice& lower = *above;
+  const double t = lower.y > upper.y ? (y - upper.y) / (lower.y - upper.y) : 0.0;
+  return {y, upper.left + t * (lower.left - upper.left), upper.right + t * (lower.right - upper.right)};
+}
+
+// Liang–Barsky: the part of the segment from a to b inside the box is not
+// empty.
+bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
+  double enter = 0.0, leave = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box.left, box.left + box.width - a.x, a.y - box.top, box.top + box.height - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0) {
+      if (q[k] < 0.0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0.0) {
+      enter = std::max(enter, t);
+    } else {
+      leave = std::min(leave, t);
+    }
+  }
+  return enter <= leave;
+}
+
+}  // namespace
+
+bool covers(std::vector<PageSlice> slices, const LabelBox& box) {
+  std::erase_if(slices, [](const PageSlice& s) {
+    return !std::isfinite(s.y) || !std::isfinite(s.left) || !std::isfinite(s.right);
+  });
+  if (slices.empty()) return false;
+  std::sort(slices.begin(), slices.end(), [](const PageSlice& a, const PageSlice& b) { return a.y < b.y; });
+  const double top = std::max(box.top, slices.front().y);
+  const double bottom = std::min(box.top + box.height, slices.back().y);
+  if (top > bottom) return false;
+  const auto meets = [&](const PageSlice& s) { return s.left < box.left + box.width && s.right > box.left; };
+  if (meets(span_at(slices, top)) || meets(span_at(slices, bottom))) return true;
+  return std::any_of(slices.begin(), slices.end(), [&](const PageSlice& s) { return s.y > top && s.y < bottom && meets(s); });
+}
+
+bool crosses(const std::vector<PagePoint>& line, const LabelBox& box) {
+  for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+    if (segment_meets_box(line[k], line[k + 1], box)) return true;
+  }
+  return false;
+}
+
+bool overlap(const LabelBox& a, const LabelBox& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
+                                    const std::vector<LabelBox>& obstacles, const FrameBox& clip) {
+  std::erase_if(slices, [](const PageSlice& s) {
+    return !std::isfinite(s.y) || !std::isfinite(s.left) || !std::isfinite(s.right);
+  });
+  if (slices.size() < 2) return std::nullopt;
+  std::sort(slices.begin(), slices.end(), [](const PageSlice& a, const PageSlice& b) { return a.y < b.y; });
+  const double half = height / 2.0 + margin;
+  const double top_limit = std::max(slices.front().y, clip.top);
+  const double bottom_limit = std::min(slices.back().y, clip.top + clip.height);
+
+  std::optional<LabelBox> best;
+  double best_room = 0.0;  // the clearance of the best place
+  for (const PageSlice& centre : slices) {
+    const double band_top = centre.y - half;
+    const double band_bottom = centre.y + half;
+    if (band_top < top_limit || band_bottom > bottom_limit) continue;
+    const PageSlice first = span_at(slices, band_top);
+    const PageSlice last = span_at(slices, band_bottom);
+    double left = std::max({first.left, last.left, clip.left});
+    double right = std::min({first.right, last.right, clip.left + clip.width});
+    const auto inside = std::upper_bound(slices.begin(), slices.end(), band_top,
+                                         [](double at, const PageSlice& s) { return at < s.y; });
+    for (auto s = inside; s != slices.end() && s->y < band_bottom; ++s) {
+      left = std::max(left, s->left);
+      right = std::min(right, s->right);
+    }
+    for (const LabelBox& obstacle : obstacles) {
+      if (obstacle.top >= band_bottom || obstacle.top + obstacle.height <= band_top) continue;
+      const double obstacle_left = obstacle.left - margin;
+      const double obstacle_right = obstacle.left + obstacle.width + margin;
+      if (obstacle_right <= left || obstacle_left >= right) continue;
+      if (obstacle_left - left >= right - obstacle_right) {
+        right = std::min(right, obstacle_left);
+      } else {
+        left = std::max(left, obstacle_right);
+      }
+    }
+    // The place with the most room around the label, across and up and
+    // down alike: a label in a wedge sits where the wedge has opened, not in
+    // its widest corner against the line that closes it.
+    const double room = right - left - 2.0 * margin;
+    const double clearance = std::min((room - width) / 2.0, std::min(band_top - top_limit, bottom_limit - band_bottom));
+    if (room >= width && (!best || clearance > best_room)) {
+      best_room = clearance;
+      best = LabelBox{(left + right) / 2.0 - width / 2.0, centre.y - height / 2.0, width, height};
+    }
+  }
+  return best;
+}
+
+}  // namespace plot

@@ -1,0 +1,43 @@
+// Where a label fits inside a field: the field as horizontal slices on the
+// page, the label as a box, and the boxes already taken as obstacles.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "plot/diagram_frame.h"
+
+namespace plot {
+
+// The field spans x from `left` to `right` at page height y; between two
+// slices both edges run straight.
+struct PageSlice {
+  double y = 0.0;
+  double left = 0.0;
+  double right = 0.0;
+};
+
+struct LabelBox {
+  double left = 0.0;
+  double top = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+};
+
+bool overlap(const LabelBox& a, const LabelBox& b);
+
+// Whether the field given by `slices` (in any order) covers part of the box.
+bool covers(std::vector<PageSlice> slices, const LabelBox& box);
+
+// Whether any segment of the polyline passes through the box.
+bool crosses(const std::vector<PagePoint>& line, const LabelBox& box);
+
+// The box of `width` x `height` placed at the slice height where the field
+// leaves the most room around it (the least of the spare room on either side
+// and the distance to the field's top and bottom), centred across: inside the field with
+// `margin` to spare on every side, inside `clip`, clear of every obstacle
+// (plus the margin). Nothing when no such place exists. `slices` in any order.
+std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
+                                    const std::vector<LabelBox>& obstacles, const FrameBox& clip);
+
+}  // namespace plot

@@ -1,0 +1,537 @@
+#include "plot/map_diagram.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "equilibrium/row_check.h"
+#include "plot/diagram_frame.h"
+#include "plot/label_placement.h"
+#include "plot/map_fields.h"
+#include "plot/picture_file.h"
+#include "plot/text_measure.h"
+
+namespace plot {
+
+namespace {
+
+constexpr double kFieldLabelSize = 12.0;
+constexpr double kKeySize = 10.0;
+constexpr double kInvariantLabelSize = 10.0;
+constexpr double kLabelMargin = 3.0;
+constexpr double kBoundaryWidth = 1.3;
+constexpr int kTieLinesPerField = 6;
+constexpr double kLegendRowHeight = 18.0;
+constexpr double kLegendSwatch = 14.0;
+constexpr double kCaptionHeight = 22.0;
+constexpr double kSummaryLeft = 20.0;
+
+constexpr Colour kBoundary{0.08, 0.08, 0.08};
+constexpr Colour kFieldTieLine{0.55, 0.55, 0.58};
+constexpr Colour kStableRow{0.16, 0.24, 0.42};
+constexpr Colour kFlaggedRow{0.85, 0.10, 0.10};
+// Light colours for the two-phase fields, one for each pair of phases in the
+// order the pairs first appear.
+constexpr Colour kFieldColours[] = {
+    {0.80, 0.89, 0.97}, {0.99, 0.88, 0.75}, {0.84, 0.94, 0.82}, {0.92, 0.86, 0.96},
+    {0.98, 0.84, 0.86}, {0.96, 0.94, 0.75}, {0.82, 0.93, 0.93}, {0.93, 0.89, 0.82},
+};
+
+struct LegendEntry {
+  std::string key;  // the mark placed in the field, or empty
+  std::string text;
+  Colour colour;
+  bool line = false;  // a line sample rather than an area swatch
+};
+
+struct PlacedLabel {
+  std::string text;
+  LabelBox box;
+  double size = kFieldLabelSize;
+};
+
+// A label beside a field too narrow for it, with a thin line from a point
+// inside the field to the label.
+struct LeaderLabel {
+  PlacedLabel label;
+  PagePoint inside;  // the line's end in the field
+  PagePoint attach;  // the line's end at the label
+};
+
+struct Layout {
+  DiagramFrame frame;
+  std::vector<PlacedLabel> field_labels;
+  std::vector<LeaderLabel> leader_labels;
+  std::vector<std::optional<LabelBox>> two_phase_label_boxes;  // for the tie-lines to avoid
+  std::vector<PlacedLabel> invariant_labels;
+  std::vector<LegendEntry> legend;
+};
+
+std::string decimal(double value, int decimals) {
+  char buffer[64];
+  if (std::fabs(value) >= 1e15 || !std::isfinite(value)) {
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  }
+  if (value == 0.0) value = 0.0;
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
+}
+
+std::vector<PageSlice> slices_of(const DiagramFrame& frame, const Field& field) {
+  std::vector<PageSlice> slices;
+  for (const FieldRow& row : field.rows) {
+    slices.push_back({page_position(frame, row.x_left, row.T).y, page_position(frame, row.x_left, row.T).x,
+                      page_position(frame, row.x_right, row.T).x});
+  }
+  return slices;
+}
+
+std::vector<PagePoint> outline(const DiagramFrame& frame, const Field& field) {
+  std::vector<PagePoint> corners;
+  for (const FieldRow& row : field.rows) corners.push_back(page_position(frame, row.x_left, row.T));
+  for (auto row = field.rows.rbegin(); row != field.rows.rend(); ++row) {
+    corners.push_back(page_position(frame, row->x_right, row->T));
+  }
+  return corners;
+}
+
+std::vector<PagePoint> edge(const DiagramFrame& frame, const Field& field, bool left) {
+  std::vector<PagePoint> points;
+  for (const FieldRow& row : field.rows) points.push_back(page_position(frame, left ? row.x_left : row.x_right, row.T));
+  return points;
+}
+
+// The compositions an invariant spans, lowest and highest.
+std::optional<std::pair<double, double>> invariant_extent(const equilibrium::Invariant& invariant) {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const double x : invariant.compositions) {
+    if (!std::isfinite(x)) continue;
+    low = std::min(low, x);
+    high = std::max(high, x);
+  }
+  if (!std::isfinite(invariant.T) || low > high) return std::nullopt;
+  return std::make_pair(low, high);
+}
+
+bool drawn_as_point(equilibrium::InvariantKind kind) {
+  return kind == equilibrium::InvariantKind::Congruent || kind == equilibrium::InvariantKind::Critical;
+}
+
+// Whether the segments from a to b and from c to d cross.
+bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
+  const auto side = [](PagePoint p, PagePoint q, PagePoint r) {
+    const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return (cross > 0.0) - (cross < 0.0);
+  };
+  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+// The first of the places around an invariant's line (or point) that lies
+// inside the frame and clear of every line and every label already placed:
+// under or over its middle, under or over either end, beyond either end. The
+// first place inside the frame when none is clear; its white backdrop keeps
+// it readable there.
+LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
+                             const std::vector<std::vector<PagePoint>>& lines, const std::vector<LabelBox>& taken) {
+  constexpr double kGap = 3.0;
+  const double width = text.width;
+  const double height = text.ascent + text.descent;
+  const double y = from.y;
+  const double middle = (from.x + to.x) / 2.0 - width / 2.0;
+  const LabelBox candidates[] = {
+      {middle, y + kGap, width, height},           {middle, y - kGap - height, width, height},
+      {from.x + kGap, y + kGap, width, height},    {to.x - kGap - width, y + kGap, width, height},
+      {from.x + kGap, y - kGap - height, width, height}, {to.x - kGap - width, y - kGap - height, width, height},
+      {to.x + 2 * kGap, y - height / 2.0, width, height}, {from.x - 2 * kGap - width, y - height / 2.0, width, height},
+  };
+  const FrameBox& f = frame.box;
+  const auto in_frame = [&](const LabelBox& b) {
+    return b.left >= f.left + 1.0 && b.left + b.width <= f.left + f.width - 1.0 && b.top >= f.top + 1.0 &&
+           b.top + b.height <= f.top + f.height - 1.0;
+  };
+  const LabelBox* fallback = nullptr;
+  for (const LabelBox& candidate : candidates) {
+    if (!in_frame(candidate)) continue;
+    if (!fallback) fallback = &candidate;
+    const bool clear = std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, candidate); }) &&
+                       std::none_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, candidate); });
+    if (clear) return candidate;
+  }
+  if (fallback) return *fallback;
+  LabelBox kept = candidates[0];
+  kept.left = std::clamp(kept.left, f.left + 2.0, std::max(f.left + 2.0, f.left + f.width - width - 2.0));
+  if (kept.top + height > f.top + f.height) kept.top = y - kGap - height;
+  return kept;
+}
+
+class MapDrawing {
+ public:
+  MapDrawing(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows, const PlotOptions& options)
+      : map_(map), rows_(rows), options_(options), two_phase_(two_phase_fields(map)), single_phase_(single_phase_fields(map)) {
+    for (const Field& field : two_phase_) {
+      const auto pair = std::make_pair(std::min(field.phase_left, field.phase_right),
+                                       std::max(field.phase_left, field.phase_right));
+      if (!pair_colours_.contains(pair)) {
+        pair_colours_[pair] = kFieldColours[pair_colours_.size() % std::size(kFieldColours)];
+      }
+    }
+    if (rows_) checks_ = equilibrium::check_rows(map_.system, *rows_);
+  }
+
+  void draw(Canvas& canvas) {
+    Layout layout = lay_out(0.0);
+    if (!layout.legend.empty()) layout = lay_out(legend_width(layout.legend) + 16.0);
+    const DiagramFrame& frame = layout.frame;
+
+    for (const Field& field : single_phase_) canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite, field_name(map_, field));
+    for (const Field& field : two_phase_) {
+      canvas.fill_polygon("two-phase-field", outline(frame, field), colour_of(field), field_name(map_, field));
+    }
+    for (std::size_t k = 0; k < two_phase_.size(); ++k) draw_tie_lines(canvas, frame, two_phase_[k], layout.two_phase_label_boxes[k]);
+    for (const Field& field : two_phase_) {
+      canvas.stroke_line("boundary", edge(frame, field, true), kBoundary, kBoundaryWidth);
+      canvas.stroke_line("boundary", edge(frame, field, false), kBoundary, kBoundaryWidth);
+    }
+    if (rows_) draw_rows(canvas, frame);
+    draw_invariants(canvas, frame, layout.invariant_labels);
+    TextStyle label_style;
+    label_style.anchor = TextAnchor::Middle;
+    for (const PlacedLabel& label : layout.field_labels) {
+      label_style.size = label.size;
+      const TextBox box = measure_.measure(label.text, label.size);
+      const double baseline = label.box.top + (label.box.height + box.ascent - box.descent) / 2.0;
+      canvas.text(label.size == kFieldLabelSize ? "field-label" : "field-key",
+                  {label.box.left + label.box.width / 2.0, baseline}, label.text, label_style);
+    }
+    label_style.size = kFieldLabelSize;
+    for (const LeaderLabel& leader : layout.leader_labels) {
+      canvas.stroke_line("leader", {leader.inside, leader.attach}, kBoundary, 0.6);
+      canvas.dot("leader-end", leader.inside, 1.6, kBoundary);
+      const TextBox box = measure_.measure(leader.label.text, kFieldLabelSize);
+      const double baseline = leader.label.box.top + (leader.label.box.height + box.ascent - box.descent) / 2.0;
+      canvas.text("leader-label", {leader.label.box.left + leader.label.box.width / 2.0, baseline}, leader.label.text,
+                  label_style);
+    }
+    draw_axes(canvas, frame, options_.title);
+    if (!layout.legend.empty()) draw_legend(canvas, frame, layout.legend);
+    if (rows_) draw_summary(canvas, frame);
+  }
+
+ private:
+  Colour colour_of(const Field& field) const {
+    return pair_colours_.at(std::make_pair(std::min(field.phase_left, field.phase_right),
+                                           std::max(field.phase_left, field.phase_right)));
+  }
+
+  Layout lay_out(double legend_reserve) {
+    Layout layout;
+    const TemperatureSpan span = map_temperatures(map_, rows_);
+    layout.frame = diagram_frame(span.low, span.high,
+                                 frame_box(options_.page, legend_reserve, rows_ ? kCaptionHeight : 0.0), options_.axes,
+                                 AxisEnds::AtData);
+    const DiagramFrame& frame = layout.frame;
+    std::vector<LabelBox> taken;
+
+    // Every line drawn, for the invariants' labels to keep clear of.
+    std::vector<std::vector<PagePoint>> lines;
+    for (const Field& field : two_phase_) {
+      lines.push_back(edge(frame, field, true));
+      lines.push_back(edge(frame, field, false));
+    }
+    for (const equilibrium::Invariant& invariant : map_.invariants) {
+      const auto extent = invariant_extent(invariant);
+      if (extent && !drawn_as_point(invariant.kind) && invariant.kind != equilibrium::InvariantKind::Melting) {
+        lines.push_back({page_position(frame, extent->first, invariant.T), page_position(frame, extent->second, invariant.T)});
+      }
+    }
+    for (const equilibrium::Invariant& invariant : map_.invariants) {
+      if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
+      const auto extent = invariant_extent(invariant);
+      if (!extent) continue;
+      const std::string text = invariant_label(invariant, options_.axes);
+      const TextBox box = measure_.measure(text, kInvariantLabelSize);
+      const LabelBox placed = invariant_label_box(frame, page_position(frame, extent->first, invariant.T),
+                                                  page_position(frame, extent->second, invariant.T), box, lines, taken);
+      layout.invariant_labels.push_back({text, placed, kInvariantLabelSize});
+      taken.push_back(placed);
+    }
+
+    std::vector<const Field*> unplaced;
+    const auto place = [&](const Field& field) -> std::optional<LabelBox> {
+      const std::string name = field_name(map_, field);
+      const TextBox box = measure_.measure(name, kFieldLabelSize);
+      const auto at = place_label(slices_of(frame, field), box.width, box.ascent + box.descent, kLabelMargin, taken, frame.box);
+      if (at) {
+        layout.field_labels.push_back({name, *at, kFieldLabelSize});
+        taken.push_back(*at);
+      } else {
+        unplaced.push_back(&field);
+      }
+      return at;
+    };
+    for (const Field& field : two_phase_) layout.two_phase_label_boxes.push_back(place(field));
+    for (const Field& field : single_phase_) place(field);
+
+    // A field too narrow for its name gets it beside itself with a leader
+    // line where a clear place is near; otherwise a short key inside, where
+    // that fits, and its name in the legend.
+    int key_number = 0;
+    for (const Field* field : unplaced) {
+      if (auto leader = leader_label(frame, *field, lines, taken)) {
+        taken.push_back(leader->label.box);
+        layout.leader_labels.push_back(*leader);
+        continue;
+      }
+      const std::string key = std::to_string(++key_number);
+      const TextBox box = measure_.measure(key, kKeySize);
+      const auto at = place_label(slices_of(frame, *field), box.width, box.ascent + box.descent, 1.0, taken, frame.box);
+      if (at) {
+        layout.field_labels.push_back({key, *at, kKeySize});
+        taken.push_back(*at);
+      }
+      layout.legend.push_back({at ? key : "", field_name(map_, *field), field->single_phase() ? kWhite : colour_of(*field)});
+    }
+    if (rows_) {
+      layout.legend.push_back({"", "program's tie-line, stable", kStableRow, true});
+      layout.legend.push_back({"", "metastable or out of place", kFlaggedRow, true});
+    }
+    return layout;
+  }
+
+  // The field's name in the first clear place around the middle of its
+  // widest row: beside it, then above or below it, farther and farther out;
+  // clear means inside the frame, across no line, over no other label and
+  // over no two-phase field.
+  std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const Field& field,
+                                          const std::vector<std::vector<PagePoint>>& lines,
+                                          const std::vector<LabelBox>& taken) const {
+    const FieldRow* widest = nullptr;
+    double widest_span = -1.0;
+    for (const FieldRow& row : field.rows) {
+      const double span = page_position(frame, row.x_right, row.T).x - page_position(frame, row.x_left, row.T).x;
+      if (!row.invariant && std::isfinite(span) && span > widest_span) {
+        widest = &row;
+        widest_span = span;
+      }
+    }
+    if (widest == nullptr) return std::nullopt;
+    const PagePoint left = page_position(frame, widest->x_left, widest->T);
+    const PagePoint inside{left.x + widest_span / 2.0, left.y};
+    const std::string name = field_name(map_, field);
+    const TextBox text = measure_.measure(name, kFieldLabelSize);
+    const double width = text.width, height = text.ascent + text.descent;
+    const FrameBox& f = frame.box;
+    constexpr double kDirections[][2] = {{1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {0, -1}, {0, 1}};
+    std::optional<LeaderLabel> best;
+    int best_crossings = 0;
+    for (const double distance : {18.0, 30.0, 45.0, 65.0, 90.0}) {
+      for (const auto& direction : kDirections) {
+        // The label's near edge `distance` from the point, along the direction.
+        const double centre_x = inside.x + direction[0] * (distance + width / 2.0);
+        const double centre_y = inside.y + direction[1] * (distance + height / 2.0);
+        const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
+        if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
+            box.top + height > f.top + f.height - 2.0) {
+          continue;
+        }
+        // Not over a shaded field, where it would read as that field's name.
+        const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
+        if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, padded); }) ||
+            std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); }) ||
+            std::any_of(two_phase_.begin(), two_phase_.end(),
+                        [&](const Field& other) { return covers(slices_of(frame, other), padded); })) {
+          continue;
+        }
+        // The nearest place whose leader crosses the fewest lines.
+        const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
+        int crossings = 0;
+        for (const auto& line : lines) {
+          for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+            if (segments_cross(inside, attach, line[k], line[k + 1])) ++crossings;
+          }
+        }
+        if (!best || crossings < best_crossings) {
+          best = LeaderLabel{{name, box, kFieldLabelSize}, inside, attach};
+          best_crossings = crossings;
+        }
+      }
+    }
+    return best;
+  }
+
+  double legend_width(const std::vector<LegendEntry>& legend) const {
+    double widest = 0.0;
+    for (const LegendEntry& entry : legend) {
+      widest = std::max(widest, measure_.measure(entry.key + "  " + entry.text, 11.0).width);
+    }
+    return kLegendSwatch + 10.0 + widest;
+  }
+
+  void draw_tie_lines(Canvas& canvas, const DiagramFrame& frame, const Field& field,
+                      const std::optional<LabelBox>& label) const {
+    std::vector<const FieldRow*> rows;
+    for (const FieldRow& row : field.rows) {
+      if (!row.invariant) rows.push_back(&row);
+    }
+    if (rows.size() < 3) return;
+    const double low = rows.front()->T;
+    const double high = rows.back()->T;
+    const FieldRow* previous = nullptr;
+    for (int k = 1; k <= kTieLinesPerField; ++k) {
+      const double wanted = low + (high - low) * k / (kTieLinesPerField + 1);
+      const FieldRow* row = *std::min_element(rows.begin(), rows.end(), [&](const FieldRow* a, const FieldRow* b) {
+        return std::fabs(a->T - wanted) < std::fabs(b->T - wanted);
+      });
+      if (row == previous) continue;
+      previous = row;
+      const PagePoint from = page_position(frame, row->x_left, row->T);
+      const PagePoint to = page_position(frame, row->x_right, row->T);
+      if (label && from.y > label->top - 2.0 && from.y < label->top + label->height + 2.0) continue;
+      canvas.stroke_line("field-tie", {from, to}, kFieldTieLine, 0.6);
+    }
+  }
+
+  void draw_invariants(Canvas& canvas, const DiagramFrame& frame, const std::vector<PlacedLabel>& labels) const {
+    for (const equilibrium::Invariant& invariant : map_.invariants) {
+      if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
+      const auto extent = invariant_extent(invariant);
+      if (!extent) continue;
+      const PagePoint from = page_position(frame, extent->first, invariant.T);
+      const PagePoint to = page_position(frame, extent->second, invariant.T);
+      if (drawn_as_point(invariant.kind)) {
+        canvas.dot(std::string(equilibrium::kind_name(invariant.kind)) + "-point",
+                   {(from.x + to.x) / 2.0, from.y}, 3.0, kBoundary);
+      } else {
+        canvas.stroke_line("invariant", {from, to}, kBoundary, kBoundaryWidth);
+      }
+    }
+    TextStyle style;
+    style.size = kInvariantLabelSize;
+    for (const PlacedLabel& label : labels) {
+      const Colour white = kWhite;
+      canvas.rectangle("invariant-backdrop", {label.box.left - 1.0, label.box.top}, label.box.width + 2.0,
+                       label.box.height, &white, nullptr);
+      const TextBox box = measure_.measure(label.text, label.size);
+      canvas.text("invariant-label", {label.box.left, label.box.top + box.ascent}, label.text, style);
+    }
+  }
+
+  // Every end of the program's tie-lines is a dot, so its boundaries show
+  // over the map's; of the stable tie-lines only as many are drawn as stay
+  // apart on the page, every flagged one is drawn, in red and on top.
+  void draw_rows(Canvas& canvas, const DiagramFrame& frame) const {
+    constexpr double kStableSpacing = 6.0;  // pixels between drawn stable tie-lines
+    double last_drawn = -std::numeric_limits<double>::infinity();
+    std::vector<std::pair<PagePoint, PagePoint>> flagged;
+    for (const equilibrium::RowCheck& check : checks_) {
+      bool drawn_here = false;
+      for (const equilibrium::CheckedTieLine& tie : check.tielines) {
+        if (!std::isfinite(tie.x_first) || !std::isfinite(tie.x_second) || !std::isfinite(check.T)) continue;
+        const PagePoint from = page_position(frame, tie.x_first, check.T);
+        const PagePoint to = page_position(frame, tie.x_second, check.T);
+        if (tie.verdict != equilibrium::Verdict::Stable) {
+          flagged.emplace_back(from, to);
+          continue;
+        }
+        if (std::fabs(from.y - last_drawn) >= kStableSpacing) {
+          canvas.stroke_line("row-tie", {from, to}, kStableRow, 0.8);
+          drawn_here = true;
+        }
+        canvas.dot("row-point", from, 1.1, kStableRow);
+        canvas.dot("row-point", to, 1.1, kStableRow);
+      }
+      if (drawn_here) last_drawn = page_position(frame, 0.0, check.T).y;
+    }
+    for (const auto& [from, to] : flagged) canvas.stroke_line("row-tie-flagged", {from, to}, kFlaggedRow, 1.6);
+  }
+
+  void draw_legend(Canvas& canvas, const DiagramFrame& frame, const std::vector<LegendEntry>& legend) const {
+    const double left = frame.box.left + frame.box.width + 16.0;
+    double y = frame.box.top + 4.0;
+    TextStyle style;
+    style.size = 11.0;
+    style.baseline = TextBaseline::Middle;
+    const Colour outline = kBoundary;
+    for (const LegendEntry& entry : legend) {
+      const double middle = y + kLegendRowHeight / 2.0;
+      if (entry.line) {
+        canvas.stroke_line("legend-swatch", {{left, middle}, {left + kLegendSwatch, middle}}, entry.colour, 1.6);
+      } else {
+        canvas.rectangle("legend-swatch", {left, middle - 5.0}, kLegendSwatch, 10.0, &entry.colour, &outline);
+      }
+      canvas.text("legend-entry", {left + kLegendSwatch + 6.0, middle},
+                  entry.key.empty() ? entry.text : entry.key + "  " + entry.text, style);
+      y += kLegendRowHeight;
+    }
+  }
+
+  void draw_summary(Canvas& canvas, const DiagramFrame& frame) const {
+    std::size_t stable = 0, metastable = 0, out_of_place = 0, missed = 0;
+    for (const equilibrium::RowCheck& check : checks_) {
+      for (const equilibrium::CheckedTieLine& tie : check.tielines) {
+        if (tie.verdict == equilibrium::Verdict::Stable) ++stable;
+        if (tie.verdict == equilibrium::Verdict::Metastable) ++metastable;
+        if (tie.verdict == equilibrium::Verdict::OutOfPlace) ++out_of_place;
+      }
+      missed += check.missed.size();
+    }
+    const std::string text = "Check of " + std::to_string(checks_.size()) + " rows: tie-lines " +
+                             std::to_string(stable) + " stable, " + std::to_string(metastable) + " metastable, " +
+                             std::to_string(out_of_place) + " out of place; " + std::to_string(missed) +
+                             " stable ones missed";
+    TextStyle style;
+    style.size = 11.0;
+    canvas.text("check-summary", {kSummaryLeft, frame.box.top + frame.box.height + 72.0}, text, style);
+  }
+
+  const equilibrium::PhaseMap& map_;
+  const std::vector<results::ResultRow>* rows_;
+  const PlotOptions& options_;
+  std::vector<Field> two_phase_;
+  std::vector<Field> single_phase_;
+  std::map<std::pair<int, int>, Colour> pair_colours_;
+  std::vector<equilibrium::RowCheck> checks_;
+  TextMeasure measure_;
+};
+
+}  // namespace
+
+std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes) {
+  return std::string(equilibrium::kind_name(invariant.kind)) + " " + decimal(shown_temperature(axes, invariant.T), 1) +
+         (axes.celsius ? " \xC2\xB0" "C" : " K");
+}
+
+TemperatureSpan map_temperatures(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows) {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  const auto cover = [&](double T) {
+    if (!std::isfinite(T)) return;
+    low = std::min(low, T);
+    high = std::max(high, T);
+  };
+  if (std::isfinite(map.grid.from) && std::isfinite(map.grid.to) && map.grid.from < map.grid.to) {
+    cover(map.grid.from);
+    cover(map.grid.to);
+  }
+  for (const auto& t : map.tielines) cover(t.T);
+  for (const auto& s : map.single_phase) cover(s.T);
+  for (const auto& i : map.invariants) cover(i.T);
+  if (rows) {
+    for (const auto& row : *rows) cover(row.temperature);
+  }
+  if (low > high) return {0.0, 1000.0};
+  return {low, high};
+}
+
+std::string render_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows,
+                       const PlotOptions& options, PictureFormat format) {
+  MapDrawing drawing(map, rows, options);
+  return render_picture(format, options.page, options.title, [&](Canvas& canvas) { drawing.draw(canvas); });
+}
+
+}  // namespace plot

@@ -1,0 +1,35 @@
+// A phase map drawn as a textbook prints it: every two-phase field shaded in
+// its own light colour with a few of its tie-lines, every boundary a
+// continuous line, every invariant a horizontal line with its kind and
+// temperature, congruent and critical points marked, and every field labelled
+// inside itself, or given a key and a line in the legend where its name does
+// not fit. Optionally the program's rows over it, each tie-line coloured by
+// the row check's verdict, with the check's summary below the frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "equilibrium/phase_map.h"
+#include "plot/canvas.h"
+#include "plot/plot_options.h"
+#include "results/results_file.h"
+
+namespace plot {
+
+// The whole picture of the map, with the rows over it when `rows` is given.
+std::string render_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows,
+                       const PlotOptions& options, PictureFormat format);
+
+// The invariant's label: "eutectic 454.3 K", or in °C ("eutectic 181.2 °C").
+std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes);
+
+// The lowest and highest temperature the picture spans: the map's grid when
+// it is a proper range, and everything else the map or the rows hold.
+struct TemperatureSpan {
+  double low = 0.0;
+  double high = 0.0;
+};
+TemperatureSpan map_temperatures(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows);
+
+}  // namespace plot

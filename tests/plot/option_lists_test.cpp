@@ -1,0 +1,77 @@
+// The comma-separated values of the plot's command line.
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plot/option_lists.h"
+
+namespace {
+
+TEST(OptionLists, ComponentNamesAreExactlyTwoNonEmptyNames) {
+  struct Case {
+    const char* text;
+    std::optional<std::array<std::string, 2>> names;
+  };
+  const Case cases[] = {
+      {"Pb,Sn", std::array<std::string, 2>{"Pb", "Sn"}},
+      {" Cu , Ni ", std::array<std::string, 2>{"Cu", "Ni"}},
+      {"Ag,Pt\xC2\xB0", std::array<std::string, 2>{"Ag", "Pt\xC2\xB0"}},
+      {"Pb", std::nullopt},
+      {"Pb,", std::nullopt},
+      {",Sn", std::nullopt},
+      {"Pb,Sn,Bi", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.names, plot::parse_component_names(c.text));
+  }
+}
+
+TEST(OptionLists, MolarMassesAreTwoNumbersAboveZero) {
+  struct Case {
+    const char* text;
+    std::optional<std::array<double, 2>> masses;
+  };
+  const Case cases[] = {
+      {"207.2,118.71", std::array<double, 2>{207.2, 118.71}},
+      {"63.546, 58.693", std::array<double, 2>{63.546, 58.693}},
+      {"1e2,2E1", std::array<double, 2>{100.0, 20.0}},
+      {"207.2", std::nullopt},
+      {"0,118.71", std::nullopt},
+      {"-1,118.71", std::nullopt},
+      {"inf,1", std::nullopt},
+      {"nan,1", std::nullopt},
+      {"207.2g,118.71", std::nullopt},
+      {"1,2,3", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.masses, plot::parse_molar_masses(c.text));
+  }
+}
+
+TEST(OptionLists, PageSizeIsWholeWidthByHeightWithinBounds) {
+  struct Case {
+    const char* text;
+    double width, height;  // 0: refused
+  };
+  const Case cases[] = {
+      {"800x600", 800, 600}, {"320x240", 320, 240}, {"10000x10000", 10000, 10000},
+      {"319x240", 0, 0},     {"320x239", 0, 0},     {"10001x600", 0, 0},
+      {"800X600", 0, 0},     {"800x", 0, 0},        {"800.5x600", 0, 0},
+      {"-800x600", 0, 0},    {"800x600x2", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto size = plot::parse_page_size(c.text);
+    ASSERT_EQ(c.width != 0, size.has_value());
+    if (size) {
+      EXPECT_EQ(c.width, size->width);
+      EXPECT_EQ(c.height, size->height);
+    }
+  }
+}
+
+}  // namespace

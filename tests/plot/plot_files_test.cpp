@@ -1,0 +1,183 @@
+// The plotting tool as a user runs it on maps: the picture's format from the
+// output's name at the requested size, standard input, text that stays text,
+// and a message naming the input for everything it cannot draw.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+#include "svg_reading.h"
+#include "tests/support/results_lines.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(PLOT_FIXTURES) + "/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct PlotRun {
+  e2e::ProgramRun run;
+  std::optional<std::string> picture;
+};
+
+PlotRun run_plot(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& files,
+                 const std::string& picture_name, const std::string& standard_input = "") {
+  e2e::RunOptions options;
+  options.executable = PHASEDIAGRAM_PLOT_EXE;
+  options.arguments = arguments;
+  options.prepare = [&](const std::filesystem::path& folder) {
+    for (const auto& [name, bytes] : files) e2e::write_file(folder / name, bytes);
+  };
+  PlotRun result{e2e::run_program(standard_input, options), std::nullopt};
+  result.picture = e2e::read_file(result.run.folder / picture_name);
+  return result;
+}
+
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(bytes.at(at + k));
+  return value;
+}
+
+// The text pdftotext finds in a PDF, or nothing where poppler-utils is missing.
+std::optional<std::string> pdf_text(const std::filesystem::path& pdf) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return std::nullopt;
+  const std::string command = "pdftotext '" + pdf.string() + "' -";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
+  pclose(pipe);
+  return text;
+}
+
+TEST(PlotFiles, EachExtensionGivesItsFormatAtTheRequestedSize) {
+  const std::vector<std::pair<std::string, std::string>> files = {{"m.json", fixture("eutectic.json")}};
+  {
+    const PlotRun png = run_plot({"m.json", "-o", "m.png", "--size", "800x600"}, files, "m.png");
+    EXPECT_EQ(0, png.run.status);
+    EXPECT_EQ("", png.run.err);
+    ASSERT_TRUE(png.picture.has_value());
+    ASSERT_GT(png.picture->size(), 24u);
+    EXPECT_EQ("\x89PNG\r\n\x1A\n", png.picture->substr(0, 8));
+    EXPECT_EQ("IHDR", png.picture->substr(12, 4));
+    EXPECT_EQ(800u, big_endian(*png.picture, 16));
+    EXPECT_EQ(600u, big_endian(*png.picture, 20));
+  }
+  {
+    const PlotRun pdf = run_plot({"m.json", "-o", "m.PDF", "--size", "800x600", "--components", "Pb,Sn"}, files, "m.PDF");
+    EXPECT_EQ(0, pdf.run.status);
+    EXPECT_EQ("", pdf.run.err);
+    ASSERT_TRUE(pdf.picture.has_value());
+    EXPECT_TRUE(pdf.picture->starts_with("%PDF-"));
+    EXPECT_NE(std::string::npos, pdf.picture->find("/MediaBox [ 0 0 800 600 ]"));
+    if (const auto text = pdf_text(pdf.run.folder / "m.PDF")) {
+      for (const char* words : {"L + (A)", "(A) + (B)", "eutectic 600.0 K", "Mole fraction of Sn", "Pb"}) {
+        EXPECT_NE(std::string::npos, text->find(words)) << words << " in\n" << *text;
+      }
+    }
+  }
+  {
+    const PlotRun svg = run_plot({"m.json", "--output=m.svg", "--size=800x600"}, files, "m.svg");
+    EXPECT_EQ(0, svg.run.status);
+    ASSERT_TRUE(svg.picture.has_value());
+    const auto elements = xml_check::read_elements(*svg.picture);
+    EXPECT_EQ("800.00", elements.at(0).attributes.at("width"));
+    EXPECT_EQ("600.00", elements.at(0).attributes.at("height"));
+    EXPECT_FALSE(svg_reading::with_class(elements, "field-label").empty());
+  }
+}
+
+TEST(PlotFiles, ReadsAMapOrRowsFromStandardInput) {
+  const PlotRun map = run_plot({"-", "--title", "piped"}, {}, "diagram.svg", fixture("eutectic.json"));
+  EXPECT_EQ(0, map.run.status);
+  EXPECT_EQ("", map.run.err);
+  ASSERT_TRUE(map.picture.has_value());
+  const auto from_map = xml_check::read_elements(*map.picture);
+  EXPECT_EQ(1u, svg_reading::with_class(from_map, "invariant").size());
+
+  const PlotRun rows = run_plot({"-"}, {}, "diagram.svg", results_lines::line({"900.0000", "0.2000000", "0.3000000"}));
+  EXPECT_EQ(0, rows.run.status);
+  ASSERT_TRUE(rows.picture.has_value());
+  EXPECT_EQ(2u, svg_reading::with_class(xml_check::read_elements(*rows.picture), "point").size());
+}
+
+TEST(PlotFiles, DrawsTheProgramsRowsOverTheMap) {
+  const std::string rows = results_lines::line({"1100.000", "0.4726911", "0.5273089"}) +
+                           results_lines::line({"1101.000", "0.3000000", "0.9000000"});
+  const PlotRun plot = run_plot({"lens.json", "--rows", "data.txt"}, {{"lens.json", fixture("ideal-lens.json")}, {"data.txt", rows}},
+                                "diagram.svg");
+  EXPECT_EQ(0, plot.run.status);
+  EXPECT_EQ("", plot.run.err);
+  ASSERT_TRUE(plot.picture.has_value());
+  const auto svg = xml_check::read_elements(*plot.picture);
+  EXPECT_EQ(1u, svg_reading::with_class(svg, "row-tie").size());
+  EXPECT_EQ(1u, svg_reading::with_class(svg, "row-tie-flagged").size());
+  EXPECT_EQ(1u, svg_reading::with_class(svg, "check-summary").size());
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string standard_input;
+  int status;
+  std::string err;
+};
+
+TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
+  const std::string map = fixture("ideal-lens.json");
+  const std::string rows = results_lines::line({"900.0000", "0.2000000", "0.3000000"});
+  const std::string try_help = "Try 'phasediagram-plot --help'.\n";
+  const FailureCase cases[] = {
+      {"empty standard input", {"-"}, {}, "", 1, "phasediagram-plot: standard input: the input is empty\n"},
+      {"a map that is not JSON", {"m.json"}, {{"m.json", "{\"format\": "}}, "", 1, "phasediagram-plot: m.json: "},
+      {"a map without tie-lines",
+       {"m.json"},
+       {{"m.json", R"({"format": "phasediagram-map", "version": 1, "system": {"phases": [], "TLOW": 0, "THIGH": 1},
+           "grid": {"from": 0, "to": 1, "step": 1}, "tielines": [], "single_phase": [], "invariants": []})"}},
+       "",
+       1,
+       "phasediagram-plot: m.json: no boundaries to draw: the map holds no tie-lines\n"},
+      {"rows over rows", {"data.txt", "--rows", "data.txt"}, {{"data.txt", rows}}, "", 1,
+       "phasediagram-plot: --rows draws rows over a phase map, but data.txt is a results file\n"},
+      {"rows over a map that are empty", {"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", ""}}, "", 1,
+       "phasediagram-plot: data.txt: the input is empty\n"},
+      {"rows file missing", {"m.json", "--rows", "none.txt"}, {{"m.json", map}}, "", 1,
+       "phasediagram-plot: cannot read none.txt: No such file or directory\n"},
+      {"an output of no known format", {"-o", "diagram.jpg"}, {{"data.txt", rows}}, "", 2,
+       "phasediagram-plot: cannot tell the picture's format from diagram.jpg: name it .svg, .png or .pdf\n" + try_help},
+      {"weight percent without masses", {"--wt"}, {{"data.txt", rows}}, "", 2,
+       "phasediagram-plot: --wt needs the molar masses: --masses MA,MB\n" + try_help},
+      {"one molar mass", {"--wt", "--masses", "207.2"}, {{"data.txt", rows}}, "", 2,
+       "phasediagram-plot: --masses takes two molar masses above 0 (g/mol) separated by a comma, as 207.2,118.71\n" +
+           try_help},
+      {"three component names", {"--components", "Pb,Sn,Bi"}, {{"data.txt", rows}}, "", 2,
+       "phasediagram-plot: --components takes two names separated by a comma, as Pb,Sn\n" + try_help},
+      {"a page too small", {"--size", "100x100"}, {{"data.txt", rows}}, "", 2,
+       "phasediagram-plot: --size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000\n" + try_help},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlotRun plot = run_plot(c.arguments, c.files, "diagram.svg", c.standard_input);
+    EXPECT_EQ(c.status, plot.run.status);
+    EXPECT_TRUE(plot.run.err.starts_with(c.err)) << plot.run.err;
+    EXPECT_EQ("", plot.run.out);
+    EXPECT_FALSE(plot.picture.has_value());
+  }
+}
+
+}  // namespace
