@@ -77,9 +77,9 @@ const Case kCases[] = {
       {454, {0.2985, 0.9800}},
       {455, {0.7466, 0.2980, 0.7530, 0.9801}},
       {456, {0.7436, 0.2967, 0.7595, 0.9804}}}},
-    // Below the peritectic (between 1452 and 1453 K) liquid+(Ag) and
-    // (Ag)+(Pt); above it the liquid+(Pt) tie-line alone. 1453 K lies on
-    // the three-phase line itself and is only counted.
+    // Below the peritectic (between 1453 and 1454 K) liquid+(Ag) and
+    // (Ag)+(Pt); above it the liquid+(Pt) tie-line alone. At 1453 K the (Ag)
+    // field is a sliver a few ten-thousandths wide and is only counted.
     {"ag-pt-peritectic",
      1451,
      1455,
@@ -107,7 +107,11 @@ const Case kCases[] = {
 void run_case(const Case& c) {
   ASSERT_TRUE(std::filesystem::exists(kExamples / (std::string(c.name) + ".txt")));
   const std::string answers = example_over(c.name, c.first, c.last);
-  e2e::ProgramRun run = e2e::run_program(answers);
+  // A fixed seed: which tie-lines a row holds near a degenerate temperature
+  // can depend on the restarts, and so on the clock.
+  e2e::RunOptions seeded;
+  seeded.arguments = {"--seed", "43200"};
+  e2e::ProgramRun run = e2e::run_program(answers, seeded);
   ASSERT_EQ(0, run.status) << run.err;
   EXPECT_EQ("", run.err);
   ASSERT_TRUE(run.data_txt.has_value());

@@ -95,6 +95,7 @@ TEST(MapCli, CheckAgreesWithTheProgramOnTheIdealLens) {
   std::filesystem::create_directories(folder.path() / "work");
   e2e::RunOptions program;
   program.folder = folder.path() / "work";
+  program.arguments = {"--seed", "43200"};  // restarts near the melting points follow the clock
   const auto rows = e2e::run_program(*e2e::read_file(kExamples + "ideal-lens.txt"), program);
   ASSERT_EQ(rows.status, 0);
   const auto result = run_map({kExamples + "ideal-lens.txt", "--check", "data.txt"}, folder.path() / "work");
