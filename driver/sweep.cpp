@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/parallel_searches.h"
+#include "driver/parallel_sweep.h"
 #include "driver/temperature_row.h"
 #include "os/processors.h"
 
@@ -10,8 +10,8 @@ namespace driver {
 
 namespace {
 
-// As many workers as asked for, but never more than there are searches.
-std::int32_t worker_count(std::int32_t threads, std::int32_t NPHASE, std::int32_t count) {
+// As many threads as asked for, but never more than there are searches.
+std::int32_t thread_count(std::int32_t threads, std::int32_t NPHASE, std::int32_t count) {
   if (NPHASE < 2) return 1;
   const std::int64_t wanted = threads > 0 ? threads : os::usable_processor_count();
   const std::int64_t pairs = static_cast<std::int64_t>(NPHASE) * (NPHASE - 1);
@@ -44,18 +44,10 @@ std::int32_t temperature_at(std::int32_t TLOW, std::int32_t step) {
 void sweep_temperatures(DriverState& state, SearchRoutine search, std::int32_t threads) {
   const std::int32_t count = temperature_count(state.TLOW, state.THIGH);
   if (count <= 0) return;
-  const std::int32_t workers = worker_count(threads, state.NPHASE, count);
-  if (workers > 1) {
-    ParallelSearches searches(state.phase_tables(), state.TLOW, count, search, workers);
-    // Without a single worker (no thread could be started) the sweep goes on
-    // one search at a time.
-    if (searches.workers() > 0) {
-      for (std::int32_t step = 0; step < count; ++step) {
-        const auto T = static_cast<float>(temperature_at(state.TLOW, step));
-        write_temperature_row(state, T, [&](std::int32_t, std::int32_t) { return searches.next(); });
-      }
-      return;
-    }
+  const std::int32_t threads_to_use = thread_count(threads, state.NPHASE, count);
+  if (threads_to_use > 1) {
+    sweep_side_by_side(state, search, count, threads_to_use);
+    return;
   }
   sweep_one_search_at_a_time(state, search, count);
 }

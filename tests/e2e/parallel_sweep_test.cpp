@@ -181,14 +181,19 @@ TEST(ParallelSweep, TwoBillionTemperaturesWriteAtOnceAndASignalLeavesOnlyWholeRo
     const std::string rows = run.out.substr(questions.size());
     const std::string results = run.data_txt.value_or("<missing>");
     // The console gets each row first, so the file holds the same rows or
-    // one fewer; every row is whole and the temperatures follow on.
+    // one fewer; every row is whole (15-byte fields, CR LF) and the
+    // temperatures follow on.
     EXPECT_EQ(results, rows.substr(0, results.size()));
-    ASSERT_GE(results.size(), 39 * (15 * 3 + 2u));
-    EXPECT_EQ(0u, results.size() % (15 * 3 + 2));
-    for (std::size_t k = 0; k * 47 < results.size(); ++k) {
-      EXPECT_EQ("   " + std::to_string(1001 + k) + ".000    ", results.substr(k * 47, 15));
-      EXPECT_EQ("\r\n", results.substr(k * 47 + 45, 2));
+    std::size_t row_start = 0;
+    int temperature = 1001;
+    for (; row_start < results.size(); ++temperature) {
+      const std::size_t row_end = results.find("\r\n", row_start);
+      ASSERT_NE(std::string::npos, row_end) << results.substr(row_start);
+      EXPECT_EQ(0u, (row_end - row_start) % 15);
+      EXPECT_EQ("   " + std::to_string(temperature) + ".000    ", results.substr(row_start, 15));
+      row_start = row_end + 2;
     }
+    EXPECT_GE(temperature, 1001 + 39);
   }
 }
 
