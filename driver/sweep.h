@@ -15,9 +15,9 @@ namespace driver {
 // writes the row to the console and then to the results file.
 //
 // `threads` searches run side by side (0: one for every processor this
-// process may run on; 1: one after another on the calling thread). The rows
-// are the same for every count: the calling thread files, selects and writes
-// in the sweep's order, each row the moment its last search is done.
+// process may run on; 1: one after another on the calling thread, as the
+// sweep always did). The rows are the same for every count: only the calling
+// thread files, selects and writes, in the sweep's order.
 void sweep_temperatures(DriverState& state, SearchRoutine search = model::SEARCH, std::int32_t threads = 1);
 
 // The number of temperatures, THIGH - TLOW + 1 in 32-bit arithmetic (wrapping).
