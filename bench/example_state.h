@@ -50,28 +50,35 @@ class ConsoleToNowhere {
   Redirect output_{1, "/dev/null", O_WRONLY};
 };
 
-// Answers the dialogue from an example file, exactly as the program does;
-// `range`, when given, takes the place of the example's temperature range.
-inline driver::DriverState load_example(const std::string& name, const char* range = nullptr) {
-  std::string answers_path = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/" + name;
-  if (range != nullptr) {
-    std::ifstream in(answers_path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string answers = bytes.str();
-    while (!answers.empty() && answers.back() == '\n') answers.pop_back();
-    answers.resize(answers.rfind('\n') + 1);
-    answers_path = "/tmp/phasediagram-bench-answers.txt";
-    std::ofstream(answers_path, std::ios::binary) << answers << range << "\n";
-  }
+// Answers the dialogue from a file, exactly as the program does.
+inline driver::DriverState load_answers_file(const std::string& path) {
   driver::DriverState state;
-  {
-    Redirect input(0, answers_path, O_RDONLY);
-    Redirect output(1, "/dev/null", O_WRONLY);
-    driver::run_dialogue(state);
-    textio::UNIT_CLOSE(textio::kConsoleInputUnit);
-  }
+  Redirect input(0, path, O_RDONLY);
+  Redirect output(1, "/dev/null", O_WRONLY);
+  driver::run_dialogue(state);
+  textio::UNIT_CLOSE(textio::kConsoleInputUnit);
   return state;
+}
+
+// Answers the dialogue with `answers`.
+inline driver::DriverState load_answers(const std::string& answers) {
+  const std::string path = "/tmp/phasediagram-bench-answers.txt";
+  std::ofstream(path, std::ios::binary) << answers;
+  return load_answers_file(path);
+}
+
+// Answers the dialogue from an example file; `range`, when given, takes the
+// place of the example's temperature range.
+inline driver::DriverState load_example(const std::string& name, const char* range = nullptr) {
+  const std::string path = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/" + name;
+  if (range == nullptr) return load_answers_file(path);
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string answers = bytes.str();
+  while (!answers.empty() && answers.back() == '\n') answers.pop_back();
+  answers.resize(answers.rfind('\n') + 1);
+  return load_answers(answers + range + "\n");
 }
 
 }  // namespace bench

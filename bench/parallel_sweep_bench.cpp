@@ -1,8 +1,13 @@
 // The whole sweep with every processor against one thread, in process and
-// side by side in one run, on a sweep whose searches find no equilibrium
-// (each runs its full 100001 iterations) and on one whose searches all
-// converge (short searches, so the hand-over of each result and the writing
-// of the rows weigh most).
+// side by side in one run, with the restarts seeded as if at noon:
+//   no_equilibrium    no search finds a tangent; each runs its full 100001
+//                     iterations (about 7 ms)
+//   converging        every search converges, after restarts (about 1700
+//                     iterations, 0.13 ms, each)
+//   converging_fast   every search converges within a few iterations (about
+//                     a microsecond): writing the rows, which one thread
+//                     does, is then nine tenths of the sweep, and no count
+//                     of threads shortens that
 //
 // With oneTBB present at configure time the same sweeps also run through
 // tbb::parallel_pipeline (searches in a parallel stage, rows in a serial
@@ -10,14 +15,12 @@
 // against.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/example_state.h"
 #include "driver/sweep.h"
 #include "driver/temperature_row.h"
+#include "numeric/seconds_since_midnight.h"
 #include "os/processors.h"
 
 #ifdef PHASEDIAGRAM_BENCH_TBB
@@ -87,8 +90,27 @@ void sweep_with_pipeline(driver::DriverState& state, int threads) {
 
 enum class Way { OneThread, WorkerPool, Pipeline };
 
-void ParallelSweep(benchmark::State& bench, const char* example, const char* range, Way way) {
-  driver::DriverState state = bench::load_example(example, range);
+// Below both melting points of the ideal lens no pair has a common tangent.
+driver::DriverState no_equilibrium() { return bench::load_example("ideal-lens.txt", "900 939"); }
+
+// Three phases with strong interactions: from (0.5, 0.5) Newton's method
+// leaves the unit square, and every pair finds its tangent only after many
+// restarts.
+driver::DriverState converging() {
+  return bench::load_answers(
+      "3\n-5922 -1\n-11401 10\n2846 6\n3040 -9\n-5509 0\n-7195 1\n"
+      "-29964 -1\n21008 0\n-13919 -4\n24260 3\n25896 4\n3363 10\n-18618 -1\n13058 0\n6470 9\n"
+      "1340 1399\n");
+}
+
+// Inside the copper-nickel-like lens.
+driver::DriverState converging_fast() { return bench::load_example("cu-ni-lens.txt", "1360 1720"); }
+
+os::TimeOfDay fixed_noon() { return {12, 0, 0, 0}; }
+
+void ParallelSweep(benchmark::State& bench, driver::DriverState (*sweep)(), Way way) {
+  numeric::replace_time_source(fixed_noon);
+  driver::DriverState state = sweep();
   const int processors = os::usable_processor_count();
   for (auto _ : bench) {
     bench::ConsoleToNowhere quiet;
@@ -106,33 +128,19 @@ void ParallelSweep(benchmark::State& bench, const char* example, const char* ran
   bench.counters["temperatures"] = driver::temperature_count(state.TLOW, state.THIGH);
 }
 
-// Below both melting points of the ideal lens no pair has a common tangent.
-constexpr const char* kNoEquilibrium = "900 939";
-// Inside the lens every search converges.
-constexpr const char* kConverging = "1001 1199";
+#define PARALLEL_SWEEP(name, sweep, way, iterations) \
+  BENCHMARK_CAPTURE(ParallelSweep, name, sweep, way)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations)
 
-#define PARALLEL_SWEEPS(name, range, iterations)                                                          \
-  BENCHMARK_CAPTURE(ParallelSweep, name##_one_thread, "ideal-lens.txt", range, Way::OneThread)             \
-      ->Unit(benchmark::kMillisecond)                                                                       \
-      ->UseRealTime()                                                                                       \
-      ->Iterations(iterations);                                                                             \
-  BENCHMARK_CAPTURE(ParallelSweep, name##_all_threads, "ideal-lens.txt", range, Way::WorkerPool)           \
-      ->Unit(benchmark::kMillisecond)                                                                       \
-      ->UseRealTime()                                                                                       \
-      ->Iterations(iterations)
-
-PARALLEL_SWEEPS(no_equilibrium, kNoEquilibrium, 3);
-PARALLEL_SWEEPS(converging, kConverging, 20);
-
+PARALLEL_SWEEP(no_equilibrium_one_thread, no_equilibrium, Way::OneThread, 3);
+PARALLEL_SWEEP(no_equilibrium_all_threads, no_equilibrium, Way::WorkerPool, 3);
+PARALLEL_SWEEP(converging_one_thread, converging, Way::OneThread, 5);
+PARALLEL_SWEEP(converging_all_threads, converging, Way::WorkerPool, 5);
+PARALLEL_SWEEP(converging_fast_one_thread, converging_fast, Way::OneThread, 10);
+PARALLEL_SWEEP(converging_fast_all_threads, converging_fast, Way::WorkerPool, 10);
 #ifdef PHASEDIAGRAM_BENCH_TBB
-BENCHMARK_CAPTURE(ParallelSweep, no_equilibrium_tbb_pipeline, "ideal-lens.txt", kNoEquilibrium, Way::Pipeline)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(ParallelSweep, converging_tbb_pipeline, "ideal-lens.txt", kConverging, Way::Pipeline)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20);
+PARALLEL_SWEEP(no_equilibrium_tbb_pipeline, no_equilibrium, Way::Pipeline, 3);
+PARALLEL_SWEEP(converging_tbb_pipeline, converging, Way::Pipeline, 5);
+PARALLEL_SWEEP(converging_fast_tbb_pipeline, converging_fast, Way::Pipeline, 10);
 #endif
 
 }  // namespace
