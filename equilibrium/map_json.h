@@ -3,7 +3,7 @@
 // {
 //   "format": "phasediagram-map", "version": 1,
 //   "system": {"phases": [{"number": 1, "name": "L", "GA": [a, b], "GB": [a, b],
-//                          "L": [[a, b], [a, b], [a, b]]}, ...],
+//                          "L": [[a, b], [a, b], [a, b]], "liquid": true}, ...],
 //              "TLOW": 300, "THIGH": 1500},
 //   "grid": {"from": 300, "to": 1500, "step": 1},
 //   "tielines": [{"T": 900, "phase_a": 1, "x_a": 0.25, "phase_b": 2, "x_b": 0.5}, ...],
@@ -13,6 +13,7 @@
 // }
 //
 // Reals are written in the shortest form that reads back to the same double.
+// "liquid" may be missing on reading (false).
 #pragma once
 
 #include <stdexcept>

@@ -25,6 +25,7 @@ struct Phase {
   Linear GA;             // Gibbs energy of pure A in this phase
   Linear GB;             // Gibbs energy of pure B in this phase
   std::array<Linear, 3> L;  // interaction: Ω(x) = L1 + L2·x + L3·x²
+  bool liquid = false;      // names the kind of an invariant it takes part in
 };
 
 struct System {

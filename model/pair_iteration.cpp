@@ -70,7 +70,9 @@ PairIteration::PairIteration(const PhaseTables& tables, std::int32_t I, std::int
 IterationValues PairIteration::values(const Point& XC) const {
   const double u1 = wide(XC[0]);
   const double u2 = wide(XC[1]);
-  const double v1 = 1.0 - u1;  // exact: 1 - x of a 32-bit x fits a double
+  // 1 - x in double, as the model routines form it: exact for a 32-bit x of
+  // at least 2^-30, rounded alike for a smaller one.
+  const double v1 = 1.0 - u1;
   const double v2 = 1.0 - u2;
 
   // Omega and Omega' of each phase at its composition, 32-bit partial sums.

@@ -51,9 +51,15 @@ std::optional<NumberText> parse_number_token(std::string_view token) {
     if (reader.at(is_sign)) reader.copy();
     if (reader.copy_digits() == 0) return std::nullopt;
   }
-  if (!reader.finished()) return std::nullopt;
-
   number.integer_form = !has_point && !has_letter;
+  if (number.integer_form && number.has_exponent) {
+    while (reader.at(is_sign)) {
+      ++reader.position;
+      if (reader.copy_digits() == 0) return std::nullopt;  // no digit after the last sign
+      number.convertible = false;
+    }
+  }
+  if (!reader.finished()) return std::nullopt;
   return number;
 }
 

@@ -19,6 +19,10 @@ struct NumberText {
   // An exponent of any kind; an integer item accepts an integer-form token
   // only without one (a sign after a digit is error 64 there).
   bool has_exponent = false;
+  // False for an integer-form token with more than one sign after a digit
+  // ("1+2+3", "1-2-3"): well-formed digits and signs, but no number of either
+  // kind, so it is a conversion error (64) for every item, not a syntax error.
+  bool convertible = true;
 };
 
 // A numeric token (the bytes up to its terminator), or nothing when it is
@@ -31,14 +35,15 @@ struct NumberText {
 // which is the token rule (digits, signs never two in a row, at most one
 // "." and one exponent letter, a digit after the last sign and before the
 // letter) made exact where that rule leaves room: an exponent letter needs
-// digits after it ("1.5e" and "1.5e+" are malformed, the implementer's choice
-// the Part allows), and a "." or a second exponent after the exponent
-// ("1e5.5", "1-2-3") is malformed.
+// digits after it ("1.5e" and "1.5e+" are malformed), and a "." or an
+// exponent letter after the exponent ("1e5.5", "1e5e5") is malformed. Further
+// sign-digit groups after the exponent of an integer-form token ("1-2-3")
+// keep the token well-formed; it is then not convertible.
 std::optional<NumberText> parse_number_token(std::string_view token);
 
 // The r of "r*": one or more digits and nothing else, at least 1 and at most
 // the largest 32-bit integer. A count of zero, or with a sign or a ".", is
-// malformed (the implementer's choice the Part allows).
+// malformed.
 std::optional<std::int32_t> parse_repeat_count(std::string_view token);
 
 }  // namespace textio

@@ -52,14 +52,17 @@ TEXT_UNIT console_unit(std::int32_t number) {
 }
 
 // A unit written to without having been opened goes to "zuhl.<n>", opened for
-// reading and writing, or for reading only when writing is refused.
+// reading and writing, or for reading only when writing is refused. It holds
+// the same write lock as the results file: a second run falling back in the
+// same folder is refused (error 30) instead of writing over this run's rows.
 TEXT_UNIT fallback_file_unit(std::int32_t number) {
   TEXT_UNIT unit;
   unit.number = number;
-  unit.name = os::full_path("zuhl." + std::to_string(number));
-  os::OpenResult opened = os::open_read_write_create(unit.name);
+  const std::string name = "zuhl." + std::to_string(number);
+  unit.name = os::full_path(name);
+  os::OpenResult opened = os::open_locked_read_write_create(name);
   if (opened.fd < 0 && os::is_access_denied(opened.error)) {
-    opened = os::open_read_only(unit.name);
+    opened = os::open_read_only(name);
     unit.read_only_fallback = opened.fd >= 0;
   }
   if (opened.fd < 0) {
@@ -96,7 +99,7 @@ std::int32_t UNIT_OPEN(std::int32_t unit, std::string_view file, std::string_vie
 
   // The lock comes before the truncation, so a second copy of the program
   // running in the same folder is refused without emptying the first one's rows.
-  os::OpenResult opened = os::open_locked_for_writing(path);
+  os::OpenResult opened = os::open_locked_for_writing(std::string(name));
   if (opened.fd < 0) return os::open_failure_number(opened.error);
   if (keyword_is(status, "REPLACE") && os::truncate_to_zero(opened.fd) != 0) {
     os::close_file(opened.fd);

@@ -61,6 +61,7 @@ std::optional<std::int32_t> truncated_real(const NumberText& number) {
 // Accuracy: correctly rounded for a text of any length (glibc's strtof is
 // exact). The program never calls setlocale, so the decimal point is ".".
 std::optional<float> nearest_float(const NumberText& number) {
+  if (!number.convertible) return std::nullopt;
   errno = 0;
   float value = std::strtof(number.c_text.c_str(), nullptr);
   if (errno == ERANGE && std::isinf(value)) return std::nullopt;

@@ -47,6 +47,9 @@ struct Case {
   int first, last;
   double tolerance;
   std::vector<ExpectedRow> rows;  // temperatures not listed are only counted
+  // The two values of each pair may come in either order: which phase of a
+  // tie-line reports it first can depend on a restart, and so on the clock.
+  bool pairs_in_either_order = false;
 };
 
 // The ideal lens against its closed form (the search stops once a step is
@@ -85,6 +88,19 @@ const Case kCases[] = {
       {1452, {0.2228, 0.4173, 0.4191, 0.5809}},
       {1454, {0.2248, 0.5815}},
       {1455, {0.2256, 0.5823}}}},
+    // A gap inside the fcc phase below 601.4 K: a phase is never searched
+    // against itself, so the rows hold the temperature alone
+    // (phasediagram-map --check lists the fcc + fcc tie-lines they miss).
+    {"gap-in-fcc", 500, 502, 1e-3, {{500, {}}, {501, {}}, {502, {}}}},
+    // Below the eutectic (1053.8 K) the stable state is the fcc gap, but the
+    // rows hold a liquid + fcc tangent that the gap undercuts.
+    {"one-fcc-eutectic", 1000, 1001, 1e-3, {{1000, {0.1472, 0.6059}}, {1001, {0.1470, 0.6022}}}, true},
+    // Between the two eutectics: (A) + g and g + (B); above the congruent
+    // point of g (853.3 K): (A) + liquid and liquid + (B).
+    {"intermediate-phase", 700, 701, 1e-3, {{700, {0.0105, 0.4162, 0.9895, 0.5838}}, {701, {0.0105, 0.4161, 0.9895, 0.5839}}},
+     true},
+    {"intermediate-phase", 900, 901, 1e-3, {{900, {0.1145, 0.0055, 0.7286, 0.9857}}, {901, {0.1134, 0.0054, 0.7294, 0.9857}}},
+     true},
 };
 
 // Runs one case; a failed assertion ends this case only.
@@ -111,8 +127,12 @@ void run_case(const Case& c) {
     const std::vector<double>& row = rows[static_cast<std::size_t>(expected.T - c.first)];
     EXPECT_EQ(expected.values.size() + 1, row.size());
     if (row.size() != expected.values.size() + 1) continue;
+    std::vector<double> values(row.begin() + 1, row.end());
+    for (std::size_t k = 0; c.pairs_in_either_order && k + 1 < values.size(); k += 2) {
+      if ((values[k] < values[k + 1]) != (expected.values[k] < expected.values[k + 1])) std::swap(values[k], values[k + 1]);
+    }
     for (std::size_t k = 0; k < expected.values.size(); ++k) {
-      EXPECT_NEAR(expected.values[k], row[k + 1], c.tolerance) << "value " << k + 1;
+      EXPECT_NEAR(expected.values[k], values[k], c.tolerance) << "value " << k + 1;
     }
   }
 }

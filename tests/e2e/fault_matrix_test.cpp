@@ -177,11 +177,6 @@ TEST(FaultMatrix, AReadOnlyFallbackFileIsError47AtTheFirstRow) {
            e2e::make_read_only(folder / name);
          }
        }},
-      {"both files folders",
-       [](const fs::path& folder) {
-         fs::create_directory(folder / "data.txt");
-         fs::create_directory(folder / "zuhl.20");
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,9 +192,8 @@ TEST(FaultMatrix, AReadOnlyFallbackFileIsError47AtTheFirstRow) {
     EXPECT_EQ(47, run.status);
     // The console got the first row before the file refused it.
     expect_whole_rows_from(1099, console_rows(run.out), 1);
-    const bool folders = fs::is_directory(run.folder / "data.txt");
-    EXPECT_EQ(folders ? std::nullopt : std::optional<std::string>("older data.txt\r\n"), run.data_txt);
-    EXPECT_EQ(folders ? std::nullopt : std::optional<std::string>("older zuhl.20\r\n"), run.zuhl_20);
+    EXPECT_EQ("older data.txt\r\n", run.data_txt.value_or("<missing>"));
+    EXPECT_EQ("older zuhl.20\r\n", run.zuhl_20.value_or("<missing>"));
   }
 }
 

@@ -32,7 +32,8 @@ TempFolder::~TempFolder() {
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
-  if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+  std::error_code unreadable;  // a link to a name too long to follow, say
+  if (!std::filesystem::is_regular_file(path, unreadable)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -79,6 +80,9 @@ pid_t start_program(const RunOptions& options, const std::filesystem::path& work
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
+    // The program starts as a shell would start it, whatever the test process
+    // ignores: a broken pipe must be the program's own to handle.
+    std::signal(SIGPIPE, SIG_DFL);
     if (chdir(work.c_str()) != 0) _exit(125);
     if (options.file_size_limit > 0) {
       struct rlimit limit {};

@@ -197,4 +197,53 @@ TEST_F(Search, CallsWithinOneClockSecondGiveIdenticalResults) {
   }
 }
 
+// The generator's state after n draws from `seed`, by the closed form of the
+// recurrence s' = 69069*s + 1 (mod 2^32): s_n = a^n*s + (a^n - 1)/(a - 1),
+// the sum formed as 1 + a + ... + a^(n-1) by doubling. Independent of the
+// generator's own code.
+std::uint32_t state_after(std::uint32_t seed, std::uint64_t n) {
+  std::uint32_t power = 1, sum = 0;   // a^k and 1 + a + ... + a^(k-1) for the k done so far
+  std::uint32_t a = 69069, a_sum = 1;  // a^(2^i) and its partial sum
+  for (; n != 0; n >>= 1) {
+    if (n & 1) {
+      sum = sum * a + a_sum;
+      power *= a;
+    }
+    a_sum = a_sum * a + a_sum;
+    a *= a;
+  }
+  return power * seed + sum;
+}
+
+float draw_of(std::uint32_t state) { return static_cast<float>(state >> 8) * 0x1p-24f; }
+
+std::int32_t clock_second = 0;
+os::TimeOfDay clock_at_second() { return {clock_second / 3600, clock_second / 60 % 60, clock_second % 60, 0}; }
+
+TEST(SearchClock, EachSearchSeedsItsRestartsFromTheSecondOfTheDayItStarts) {
+  // Pure B far above pure A in the second phase: every Newton step leaves the
+  // unit square, so every one of the 100001 iterations restarts, and the last
+  // point is the 100001st pair of draws from the seed (no draw of these two
+  // runs lands on 0).
+  System apart(2);
+  apart.set_pure(2, 1, 1.0e6f, 0.0f);
+  apart.set_pure(2, 2, 1.0e6f, 0.0f);
+  const numeric::TimeSource previous = numeric::replace_time_source(clock_at_second);
+  for (std::int32_t second : {43200, 86399}) {
+    SCOPED_TRACE(second);
+    clock_second = second;
+    Point X{};
+    std::int32_t IFLAG = 0, ITER = 0;
+    model::SEARCH(apart.tables(), 1, 2, 1000.0f, X, IFLAG, ITER);
+    EXPECT_EQ(100001, ITER);
+    const auto seed = static_cast<std::uint32_t>(second);
+    EXPECT_EQ(draw_of(state_after(seed, 2 * 100001 - 1)), X[0]);
+    EXPECT_EQ(draw_of(state_after(seed, 2 * 100001)), X[1]);
+  }
+  numeric::replace_time_source(previous);
+  // The closed form agrees with the worked draws from noon.
+  EXPECT_EQ(2983780801u, state_after(43200, 1));
+  EXPECT_EQ(3236318348u, state_after(43200, 4));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 
 #include "numeric/seconds_since_midnight.h"
 
@@ -51,10 +52,23 @@ TEST_F(SecondsSinceMidnight, RoundsTowardZeroAndWrapsIntoTheDay) {
 }
 
 TEST(SecondsSinceMidnightClock, ReadsTheLocalClockByDefault) {
-  // No fixed time installed: the real clock, somewhere within the day.
-  const double seconds = numeric::SECONDS_SINCE_MIDNIGHT(0.0f);
-  EXPECT_GE(seconds, 0.0);
-  EXPECT_LT(seconds, 86400.0);
+  // No fixed time installed: the local clock, as localtime shows it, to
+  // within a second (a read straddling midnight is tried again).
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    const double seconds = numeric::SECONDS_SINCE_MIDNIGHT(0.0f);
+    const std::time_t after = std::time(nullptr);
+    std::tm local_before{}, local_after{};
+    localtime_r(&before, &local_before);
+    localtime_r(&after, &local_after);
+    const int low = local_before.tm_hour * 3600 + local_before.tm_min * 60 + local_before.tm_sec;
+    const int high = local_after.tm_hour * 3600 + local_after.tm_min * 60 + local_after.tm_sec;
+    if (high < low) continue;
+    EXPECT_GE(seconds, low);
+    EXPECT_LT(seconds, high + 1);
+    return;
+  }
+  FAIL() << "the clock kept crossing midnight";
 }
 
 }  // namespace

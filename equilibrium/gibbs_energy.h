@@ -1,0 +1,58 @@
+// One phase's molar Gibbs energy and its derivatives at a fixed temperature,
+// in double precision:
+//
+//   G(x) = (1−x)·GA + x·GB + R·T·[(1−x)·ln(1−x) + x·ln x] + x·(1−x)·Ω(x),
+//   Ω(x) = L1 + L2·x + L3·x², R = 8.314 J/(mol·K),
+//
+// x the mole fraction of B, energies J/mol. Every coefficient is a + b·T, so
+// each quantity is also linear in T at fixed x; `slope_in_T` gives the phase
+// whose values are the derivatives with respect to T.
+#pragma once
+
+#include "equilibrium/phase_map.h"
+
+namespace equilibrium {
+
+inline constexpr double kGasConstant = 8.314;
+
+// A composition with its complement and both logarithms, each formed without
+// cancellation even within 1e-300 of 0 or 1.
+struct Composition {
+  double x = 0.5;      // mole fraction of B
+  double y = 0.5;      // 1 − x
+  double ln_x = 0.0;
+  double ln_y = 0.0;
+
+  static Composition from_x(double x);
+  // x = 1 / (1 + e^−u): the variable in which the Newton solvers move, so
+  // that no step leaves (0, 1) and the logarithms stay linear near the ends.
+  static Composition from_logit(double u);
+  double logit() const { return ln_x - ln_y; }
+};
+
+// A phase at one temperature: the coefficients evaluated, R·T formed.
+struct PhaseAtT {
+  double GA = 0.0;
+  double GB = 0.0;
+  double L1 = 0.0, L2 = 0.0, L3 = 0.0;
+  double RT = 0.0;
+
+  static PhaseAtT of(const Phase& phase, double T);
+  // The derivatives of every coefficient with respect to T (GA.b, ..., R).
+  static PhaseAtT slope_in_T(const Phase& phase);
+
+  double omega(double x) const { return L1 + x * (L2 + x * L3); }
+  double omega_1(double x) const { return L2 + 2.0 * L3 * x; }
+
+  double G(const Composition& c) const;
+  double mu_A(const Composition& c) const;  // G − x·G′
+  double mu_B(const Composition& c) const;  // G + (1−x)·G′
+  double G_1(const Composition& c) const;   // dG/dx
+  double G_2(const Composition& c) const;   // d²G/dx²
+  double G_3(const Composition& c) const;
+  double G_4(const Composition& c) const;
+  // x·(1−x)·G″, finite at both ends: the curvature in the logit variable's units.
+  double scaled_curvature(const Composition& c) const;
+};
+
+}  // namespace equilibrium

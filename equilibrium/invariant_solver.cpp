@@ -1,0 +1,207 @@
+#include "equilibrium/invariant_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "equilibrium/gibbs_energy.h"
+
+namespace equilibrium {
+
+namespace {
+
+constexpr int kMaxSteps = 100;
+
+// A step in x (or 1e-4 of a step in K) below 1e-14, or one below 1e-9 that no
+// longer shrinks: the rounding of the residuals is reached.
+bool converged(double step, double previous) { return step < 1e-14 || (step < 1e-9 && step > 0.25 * previous); }
+
+// Solves a·s = r for a small dense system by Gaussian elimination with
+// partial pivoting; false when a pivot vanishes.
+template <std::size_t N>
+bool solve_linear(std::array<std::array<double, N>, N> a, std::array<double, N> r, std::array<double, N>& s) {
+  for (std::size_t col = 0; col < N; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t row = col + 1; row < N; ++row)
+      if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
+    if (!(std::fabs(a[pivot][col]) > 0.0)) return false;
+    std::swap(a[pivot], a[col]);
+    std::swap(r[pivot], r[col]);
+    for (std::size_t row = col + 1; row < N; ++row) {
+      const double f = a[row][col] / a[col][col];
+      for (std::size_t k = col; k < N; ++k) a[row][k] -= f * a[col][k];
+      r[row] -= f * r[col];
+    }
+  }
+  for (std::size_t col = N; col-- > 0;) {
+    double sum = r[col];
+    for (std::size_t k = col + 1; k < N; ++k) sum -= a[col][k] * s[k];
+    s[col] = sum / a[col][col];
+    if (!std::isfinite(s[col])) return false;
+  }
+  return true;
+}
+
+// Newton's method on two equations in (T, x), x kept inside (0, 1): the
+// residuals and their derivatives come from `evaluate`.
+template <typename Evaluate>
+std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
+  double previous = 1.0;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    std::array<std::array<double, 2>, 2> jacobian{};
+    std::array<double, 2> residual{};
+    evaluate(T, Composition::from_x(x), residual, jacobian);
+    std::array<double, 2> delta{};
+    if (!solve_linear<2>(jacobian, {-residual[0], -residual[1]}, delta)) return std::nullopt;
+    double dT = std::clamp(delta[0], -50.0, 50.0);
+    double dx = delta[1];
+    if (x + dx <= 0.0) dx = -0.5 * x;
+    if (x + dx >= 1.0) dx = 0.5 * (1.0 - x);
+    T += dT;
+    x += dx;
+    if (!std::isfinite(T)) return std::nullopt;
+    const double size = std::max(std::fabs(dT) * 1e-4, std::fabs(dx));
+    if (converged(size, previous)) return PointInTx{T, x};
+    previous = size;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Method: Newton's method in (T, u1, u2, u3), u the logit of each
+// composition. The residuals are μA and μB of the first and third phase less
+// those of the second; dμA/du = −x·S, dμB/du = (1−x)·S with S = x(1−x)·G″,
+// and d/dT is the same expression formed with the temperature coefficients,
+// since every term is linear in T at fixed x. Steps are cut to 50 K and 2 in u.
+// Accuracy: iterates until T moves by less than 1e-10 K and every composition
+// by less than 1e-14, or the steps stop shrinking at the residuals' rounding
+// (below 1e-5 K and 1e-9).
+std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std::array<int, 3>& phases, double T,
+                                                 const std::array<double, 3>& x) {
+  std::array<double, 3> u{};
+  for (int k = 0; k < 3; ++k) {
+    if (!(x[k] > 0.0 && x[k] < 1.0)) return std::nullopt;
+    u[k] = Composition::from_x(x[k]).logit();
+  }
+  double previous = 1.0;
+  std::array<PhaseAtT, 3> slope;
+  for (int k = 0; k < 3; ++k) slope[k] = PhaseAtT::slope_in_T(system.phases[phases[k]]);
+  for (int step = 0; step < kMaxSteps; ++step) {
+    std::array<Composition, 3> c;
+    std::array<PhaseAtT, 3> at;
+    for (int k = 0; k < 3; ++k) {
+      c[k] = Composition::from_logit(u[k]);
+      at[k] = PhaseAtT::of(system.phases[phases[k]], T);
+    }
+    std::array<double, 3> S{}, muA{}, muB{}, muA_T{}, muB_T{};
+    for (int k = 0; k < 3; ++k) {
+      S[k] = at[k].scaled_curvature(c[k]);
+      muA[k] = at[k].mu_A(c[k]);
+      muB[k] = at[k].mu_B(c[k]);
+      muA_T[k] = slope[k].mu_A(c[k]);
+      muB_T[k] = slope[k].mu_B(c[k]);
+    }
+    std::array<std::array<double, 4>, 4> J{};
+    std::array<double, 4> r{};
+    for (int side = 0; side < 2; ++side) {
+      const int k = side == 0 ? 0 : 2;
+      const std::size_t row = std::size_t(2 * side);
+      r[row] = -(muA[k] - muA[1]);
+      r[row + 1] = -(muB[k] - muB[1]);
+      J[row] = {muA_T[k] - muA_T[1], 0.0, c[1].x * S[1], 0.0};
+      J[row + 1] = {muB_T[k] - muB_T[1], 0.0, -c[1].y * S[1], 0.0};
+      J[row][std::size_t(k + 1)] = -c[k].x * S[k];
+      J[row + 1][std::size_t(k + 1)] = c[k].y * S[k];
+    }
+    std::array<double, 4> delta{};
+    if (!solve_linear<4>(J, r, delta)) return std::nullopt;
+    double scale = 1.0;
+    if (std::fabs(delta[0]) > 50.0) scale = 50.0 / std::fabs(delta[0]);
+    for (int k = 1; k < 4; ++k)
+      if (std::fabs(delta[k]) * scale > 2.0) scale = 2.0 / std::fabs(delta[k]);
+    T += scale * delta[0];
+    double moved = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      u[k] += scale * delta[k + 1];
+      moved = std::max(moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x));
+    }
+    if (!std::isfinite(T)) return std::nullopt;
+    const double size = std::max(std::fabs(scale * delta[0]) * 1e-4, moved);
+    const bool done = converged(size, previous);
+    previous = size;
+    if (done) {
+      ThreePhasePoint point{T, {}};
+      for (int k = 0; k < 3; ++k) point.x[k] = Composition::from_logit(u[k]).x;
+      return point;
+    }
+  }
+  return std::nullopt;
+}
+
+// Method: Newton's method in (T, x) on G″ = 0 and G‴ = 0, with G⁗ and the
+// temperature derivatives (G″ and G‴ formed with the temperature
+// coefficients) as the Jacobian. Accuracy: to 1e-10 K and 1e-14 in x, or the
+// residuals' rounding.
+std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) {
+  const PhaseAtT slope = PhaseAtT::slope_in_T(phase);
+  return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
+                                 std::array<std::array<double, 2>, 2>& J) {
+    const PhaseAtT p = PhaseAtT::of(phase, t);
+    r = {p.G_2(c), p.G_3(c)};
+    J = {{{slope.G_2(c), p.G_3(c)}, {slope.G_3(c), p.G_4(c)}}};
+  });
+}
+
+// Method: Newton's method in (T, x) on G_a − G_b = 0 and G_a′ − G_b′ = 0.
+// At the solution the first equation's x-derivative vanishes, so its
+// temperature derivative (the difference of the entropies) carries the step.
+// Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
+std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x) {
+  const PhaseAtT slope_a = PhaseAtT::slope_in_T(a), slope_b = PhaseAtT::slope_in_T(b);
+  return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
+                                 std::array<std::array<double, 2>, 2>& J) {
+    const PhaseAtT pa = PhaseAtT::of(a, t), pb = PhaseAtT::of(b, t);
+    r = {pa.G(c) - pb.G(c), pa.G_1(c) - pb.G_1(c)};
+    J = {{{slope_a.G(c) - slope_b.G(c), r[1]}, {slope_a.G_1(c) - slope_b.G_1(c), pa.G_2(c) - pb.G_2(c)}}};
+  });
+}
+
+// Method: the lowest of the lines a + b·T at one end is followed up in T from
+// `from`: the next line to cross it from above is the one with the smallest
+// crossing temperature past the current one. Each change from a phase that
+// is not liquid to a liquid is a melting point.
+std::vector<Invariant> melting_points(const System& system, double from, double to) {
+  std::vector<Invariant> found;
+  const std::size_t n = system.phases.size();
+  if (n == 0 || !(to >= from)) return found;
+  for (int end = 0; end < 2; ++end) {
+    const auto line = [&](std::size_t p) -> const Linear& { return end == 0 ? system.phases[p].GA : system.phases[p].GB; };
+    std::size_t current = 0;
+    for (std::size_t p = 1; p < n; ++p)
+      if (line(p).at(from) < line(current).at(from)) current = p;
+    double T = from;
+    for (std::size_t guard = 0; guard < n; ++guard) {
+      double next_T = std::numeric_limits<double>::infinity();
+      std::size_t next = current;
+      for (std::size_t p = 0; p < n; ++p) {
+        if (p == current || !(line(p).b < line(current).b)) continue;
+        const double crossing = (line(p).a - line(current).a) / (line(current).b - line(p).b);
+        if (crossing > T && crossing < next_T) {
+          next_T = crossing;
+          next = p;
+        }
+      }
+      if (next == current || next_T > to) break;
+      if (system.phases[next].liquid && !system.phases[current].liquid) {
+        const double x = end == 0 ? 0.0 : 1.0;
+        found.push_back({next_T, InvariantKind::Melting, {int(current) + 1, int(next) + 1}, {x, x}});
+      }
+      current = next;
+      T = next_T;
+    }
+  }
+  return found;
+}
+
+}  // namespace equilibrium

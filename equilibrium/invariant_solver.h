@@ -1,0 +1,40 @@
+// Points of the phase diagram solved directly for their temperature and
+// compositions: three-phase equilibria, congruent points, critical points of
+// miscibility gaps, and the transitions of the pure components.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "equilibrium/phase_map.h"
+
+namespace equilibrium {
+
+struct ThreePhasePoint {
+  double T = 0.0;
+  std::array<double, 3> x{};  // in the order of the phases given
+};
+
+// Three phases (from 0; one may appear twice, for a gap) with equal chemical
+// potentials of A and B, by Newton's method from (T, x).
+std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std::array<int, 3>& phases, double T,
+                                                 const std::array<double, 3>& x);
+
+struct PointInTx {
+  double T = 0.0;
+  double x = 0.0;
+};
+
+// Where G″ = G‴ = 0 in one phase: the top (or bottom) of its miscibility gap.
+std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x);
+
+// Where two phases touch with one composition: G_a = G_b and G_a′ = G_b′.
+std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x);
+
+// Where the phase of lowest energy at pure A (x = 0) or pure B (x = 1)
+// changes from one that is not liquid to a liquid, within [from, to]. The
+// pure energies are linear in T, so these are exact.
+std::vector<Invariant> melting_points(const System& system, double from, double to);
+
+}  // namespace equilibrium

@@ -1,0 +1,323 @@
+#include "equilibrium/lower_envelope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "equilibrium/common_tangent.h"
+
+// Method, at one temperature:
+// 1. Sample every phase on one composition grid: 999 even steps, and quarter
+//    decades from 1e-15 to 1e-3 at both ends, with the hints added. Every
+//    energy is taken less one common line (the lowest pure energies of A and
+//    B), which changes no tangent and keeps the hull's sums small.
+// 2. The lower convex hull of the lowest energy at each composition (monotone
+//    chain). Between two neighbouring vertices lies one phase's own curve, a
+//    two-phase segment (two phases, or one phase on both sides of a gap,
+//    whose curve bulges above the chord between them), or nothing new.
+// 3. Each two-phase segment is refined by Newton's method on equal chemical
+//    potentials (common_tangent.h), starting from its two vertices.
+// 4. The envelope so assembled is checked against every phase: at each local
+//    minimum of a phase's height above the envelope on the grid, Newton's
+//    method finds the true minimum between the neighbouring samples. A phase
+//    that dips below the envelope between samples (a field narrower than the
+//    grid spacing), a refined tangent that left its vertices' neighbourhood,
+//    or two segments out of order add their compositions to the grid, and
+//    steps 2 to 4 run again, at most four times in all.
+// Special cases: no phase gives an empty envelope; one phase without a gap
+// gives that phase alone; a segment whose refinement fails keeps its hull
+// vertices (good to a grid spacing).
+// Accuracy: refined compositions to about 1e-15; a dip shallower than the
+// energy tolerance (1e-9 of the largest energy in play) counts as touching.
+
+namespace equilibrium {
+
+namespace {
+
+constexpr int kEvenIntervals = 1000;
+constexpr int kRounds = 4;
+constexpr std::size_t kMaxTroublePerRound = 64;
+
+std::vector<Composition> make_grid() {
+  std::vector<Composition> grid;
+  for (int quarter = -60; quarter < -12; ++quarter) {
+    const double x = std::pow(10.0, quarter / 4.0);
+    const double u = std::log(x) - std::log1p(-x);
+    grid.push_back(Composition::from_logit(u));
+    grid.push_back(Composition::from_logit(-u));
+  }
+  for (int i = 1; i < kEvenIntervals; ++i) grid.push_back(Composition::from_x(i / double(kEvenIntervals)));
+  std::sort(grid.begin(), grid.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
+  return grid;
+}
+
+// Minimises d(x) between lo and hi from `start`, given d′ and d″: Newton's
+// method, falling back on halving the bracket where a step would leave it or
+// the curvature is not positive. Returns the composition reached.
+double polish_minimum(double lo, double hi, double start, const std::function<double(const Composition&)>& d1,
+                      const std::function<double(const Composition&)>& d2) {
+  double x = start;
+  for (int step = 0; step < 60 && hi > lo; ++step) {
+    const Composition c = Composition::from_x(x);
+    const double slope = d1(c);
+    if (!std::isfinite(slope) || slope == 0.0) break;
+    if (slope > 0.0) hi = x; else lo = x;
+    const double curvature = d2(c);
+    double next = x - slope / curvature;
+    if (!(curvature > 0.0) || !(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (std::fabs(next - x) <= 1e-16 * std::max(1.0, x)) return next;
+    x = next;
+  }
+  return x;
+}
+
+}  // namespace
+
+std::vector<SinglePhaseRange> Envelope::single_phase_ranges() const {
+  std::vector<SinglePhaseRange> ranges;
+  for (std::size_t k = 0; k < phases.size(); ++k) {
+    const double from = k == 0 ? 0.0 : tielines[k - 1].x_b;
+    const double to = k + 1 == phases.size() ? 1.0 : tielines[k].x_a;
+    ranges.push_back({T, phases[k], from, to});
+  }
+  return ranges;
+}
+
+EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {}
+
+double EnvelopeSolver::energy_tolerance(double T) const {
+  double largest = std::fabs(kGasConstant * T);
+  for (const Phase& phase : system_.phases) {
+    const PhaseAtT p = PhaseAtT::of(phase, T);
+    for (double value : {p.GA, p.GB, p.L1, p.L2, p.L3}) largest = std::max(largest, std::fabs(value));
+  }
+  return 1e-9 * std::max(largest, 1.0);
+}
+
+struct EnvelopeSolver::Candidate {
+  int phase_a;  // from 0
+  int phase_b;
+  std::size_t vertex_a;  // point indices
+  std::size_t vertex_b;
+};
+
+Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
+  Envelope envelope;
+  envelope.T = T;
+  const std::size_t n = system_.phases.size();
+  if (n == 0) return envelope;
+  std::vector<PhaseAtT> at;
+  for (const Phase& phase : system_.phases) at.push_back(PhaseAtT::of(phase, T));
+
+  points_ = grid_;
+  for (double x : hints)
+    if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
+
+  std::vector<double> trouble;
+  for (int round = 0; round < kRounds; ++round) {
+    std::sort(points_.begin(), points_.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
+    points_.erase(std::unique(points_.begin(), points_.end(),
+                              [](const Composition& a, const Composition& b) { return a.x == b.x; }),
+                  points_.end());
+    trouble.clear();
+    Envelope attempt;
+    attempt.T = T;
+    const bool done = assemble(at, attempt, trouble);
+    envelope = std::move(attempt);
+    if (done || trouble.empty()) break;
+    for (double x : trouble)
+      if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
+  }
+  return envelope;
+}
+
+bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelope, std::vector<double>& trouble) {
+  const std::size_t n = at.size();
+  const std::size_t m = points_.size();
+  const double eps = energy_tolerance(envelope.T);
+
+  double ref_A = at[0].GA, ref_B = at[0].GB;
+  for (const PhaseAtT& p : at) {
+    ref_A = std::min(ref_A, p.GA);
+    ref_B = std::min(ref_B, p.GB);
+  }
+  const auto reference = [&](const Composition& c) { return ref_A * c.y + ref_B * c.x; };
+
+  reduced_.assign(n * m, 0.0);
+  lowest_.assign(m, 0);
+  for (std::size_t i = 0; i < m; ++i) {
+    const double line = reference(points_[i]);
+    for (std::size_t p = 0; p < n; ++p) {
+      const double g = at[p].G(points_[i]) - line;
+      reduced_[p * m + i] = g;
+      if (p > 0 && g < reduced_[lowest_[i] * m + i]) lowest_[i] = int(p);
+    }
+  }
+  const auto lowest_g = [&](std::size_t i) { return reduced_[std::size_t(lowest_[i]) * m + i]; };
+
+  hull_.clear();
+  for (std::size_t i = 0; i < m; ++i) {
+    if (!std::isfinite(lowest_g(i))) continue;
+    while (hull_.size() >= 2) {
+      const std::size_t o = hull_[hull_.size() - 2], a = hull_.back();
+      const double cross = (points_[a].x - points_[o].x) * (lowest_g(i) - lowest_g(o)) -
+                           (lowest_g(a) - lowest_g(o)) * (points_[i].x - points_[o].x);
+      if (cross > 0.0) break;
+      hull_.pop_back();
+    }
+    hull_.push_back(i);
+  }
+  if (hull_.empty()) return true;
+
+  // Two-phase segments between hull vertices.
+  std::vector<Candidate> candidates;
+  for (std::size_t k = 0; k + 1 < hull_.size(); ++k) {
+    const std::size_t a = hull_[k], b = hull_[k + 1];
+    const int pa = lowest_[a], pb = lowest_[b];
+    if (pa != pb) {
+      candidates.push_back({pa, pb, a, b});
+      continue;
+    }
+    if (b == a + 1) continue;
+    double depth = 0.0;
+    for (std::size_t i = a + 1; i < b; ++i) {
+      const double t = (points_[i].x - points_[a].x) / (points_[b].x - points_[a].x);
+      depth = std::max(depth, reduced_[std::size_t(pa) * m + i] - (lowest_g(a) + t * (lowest_g(b) - lowest_g(a))));
+    }
+    // A gap near its critical point bulges by far less than the energies'
+    // tolerance; Newton's method tells a real gap from rounding.
+    if (depth > 1e-3 * eps) candidates.push_back({pa, pa, a, b});
+  }
+
+  const auto near = [&](std::size_t vertex, double x) {
+    const double lo = vertex >= 3 ? points_[vertex - 3].x : 0.0;
+    const double hi = vertex + 3 < m ? points_[vertex + 3].x : 1.0;
+    return x >= lo && x <= hi;
+  };
+  const auto add_trouble = [&](double x) {
+    if (trouble.size() < kMaxTroublePerRound) trouble.push_back(x);
+  };
+  const auto around = [&](std::size_t vertex) {
+    if (vertex > 0) add_trouble(0.5 * (points_[vertex - 1].x + points_[vertex].x));
+    if (vertex + 1 < m) add_trouble(0.5 * (points_[vertex].x + points_[vertex + 1].x));
+  };
+
+  envelope.phases.push_back(lowest_[hull_.front()] + 1);
+  for (const Candidate& c : candidates) {
+    const double xa = points_[c.vertex_a].x, xb = points_[c.vertex_b].x;
+    std::optional<TangentPair> refined = refine_common_tangent(at[c.phase_a], at[c.phase_b], xa, xb);
+    // Newton's method may reach a gap's two ends in either order.
+    if (refined && c.phase_a == c.phase_b && refined->x_a > refined->x_b) std::swap(refined->x_a, refined->x_b);
+    TieLine tie{envelope.T, c.phase_a + 1, xa, c.phase_b + 1, xb};
+    if (refined && refined->x_a < refined->x_b) {
+      if (near(c.vertex_a, refined->x_a) && near(c.vertex_b, refined->x_b)) {
+        tie.x_a = refined->x_a;
+        tie.x_b = refined->x_b;
+      } else {
+        add_trouble(refined->x_a);
+        add_trouble(refined->x_b);
+      }
+    } else if (c.phase_a == c.phase_b) {
+      continue;  // a bulge too shallow to hold a gap
+    } else {
+      around(c.vertex_a);
+      around(c.vertex_b);
+    }
+    envelope.tielines.push_back(tie);
+    envelope.phases.push_back(c.phase_b + 1);
+  }
+  for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {
+    if (envelope.tielines[k - 1].x_b > envelope.tielines[k].x_a) {
+      add_trouble(envelope.tielines[k - 1].x_b);
+      add_trouble(envelope.tielines[k].x_a);
+      add_trouble(0.5 * (envelope.tielines[k - 1].x_b + envelope.tielines[k].x_a));
+    }
+  }
+
+  // Every phase against the envelope, piece by piece.
+  const std::size_t pieces = 2 * envelope.phases.size() - 1;
+  std::size_t i = 0;
+  for (std::size_t piece = 0; piece < pieces; ++piece) {
+    const std::size_t k = piece / 2;
+    const bool single = piece % 2 == 0;
+    const int own = single ? envelope.phases[k] - 1 : -1;
+    const TieLine* tie = single ? nullptr : &envelope.tielines[k];
+    double lo = 0.0, hi = 1.0;
+    if (single) {
+      lo = k == 0 ? 0.0 : envelope.tielines[k - 1].x_b;
+      hi = k + 1 == envelope.phases.size() ? 1.0 : envelope.tielines[k].x_a;
+    } else {
+      lo = tie->x_a;
+      hi = tie->x_b;
+    }
+    if (!(hi > lo)) continue;
+    double g_a = 0.0, slope = 0.0;
+    if (tie) {
+      g_a = at[tie->phase_a - 1].G(Composition::from_x(tie->x_a));
+      slope = (at[tie->phase_b - 1].G(Composition::from_x(tie->x_b)) - g_a) / (tie->x_b - tie->x_a);
+    }
+    const auto E = [&](const Composition& c) { return tie ? g_a + slope * (c.x - tie->x_a) : at[own].G(c); };
+    const auto E1 = [&](const Composition& c) { return tie ? slope : at[own].G_1(c); };
+    const auto E2 = [&](const Composition& c) { return tie ? 0.0 : at[own].G_2(c); };
+
+    while (i < m && points_[i].x <= lo) ++i;
+    std::size_t end = i;
+    while (end < m && points_[end].x < hi) ++end;
+    if (end == i) continue;
+    std::vector<double> e_reduced(end - i);
+    for (std::size_t j = i; j < end; ++j) e_reduced[j - i] = E(points_[j]) - reference(points_[j]);
+
+    for (std::size_t q = 0; q < n; ++q) {
+      if (int(q) == own) continue;
+      const auto d = [&](std::size_t j) { return reduced_[q * m + j] - e_reduced[j - i]; };
+      for (std::size_t j = i; j < end; ++j) {
+        const double dj = d(j);
+        if (!std::isfinite(dj)) continue;
+        if (dj < -eps) {
+          add_trouble(points_[j].x);
+          break;
+        }
+        if ((j > i && d(j - 1) < dj) || (j + 1 < end && d(j + 1) < dj)) continue;
+        const double left = j > 0 ? points_[j - 1].x : 0.0;
+        const double right = j + 1 < m ? points_[j + 1].x : 1.0;
+        const double spacing = std::max(points_[j].x - left, right - points_[j].x);
+        const double bound = (std::fabs(at[q].G_2(points_[j])) + std::fabs(E2(points_[j]))) * spacing * spacing;
+        if (!(dj < bound + eps)) continue;
+        const double x = polish_minimum(std::max(left, lo), std::min(right, hi), points_[j].x,
+                                        [&](const Composition& c) { return at[q].G_1(c) - E1(c); },
+                                        [&](const Composition& c) { return at[q].G_2(c) - E2(c); });
+        const Composition c = Composition::from_x(x);
+        if (x > lo && x < hi && at[q].G(c) - E(c) < -eps) add_trouble(x);
+      }
+    }
+  }
+  return trouble.empty();
+}
+
+double EnvelopeSolver::lowest_above_line(double T, double mu_A, double mu_B) {
+  double lowest = std::numeric_limits<double>::infinity();
+  const auto line = [&](const Composition& c) { return mu_A * c.y + mu_B * c.x; };
+  for (const Phase& phase : system_.phases) {
+    const PhaseAtT p = PhaseAtT::of(phase, T);
+    const std::size_t m = grid_.size();
+    std::vector<double> d(m);
+    for (std::size_t j = 0; j < m; ++j) d[j] = p.G(grid_[j]) - line(grid_[j]);
+    for (std::size_t j = 0; j < m; ++j) {
+      lowest = std::min(lowest, d[j]);
+      if ((j > 0 && d[j - 1] < d[j]) || (j + 1 < m && d[j + 1] < d[j])) continue;
+      const double left = j > 0 ? grid_[j - 1].x : 0.0;
+      const double right = j + 1 < m ? grid_[j + 1].x : 1.0;
+      const double x = polish_minimum(left, right, grid_[j].x,
+                                      [&](const Composition& c) { return p.G_1(c) - (mu_B - mu_A); },
+                                      [&](const Composition& c) { return p.G_2(c); });
+      if (x > 0.0 && x < 1.0) {
+        const Composition c = Composition::from_x(x);
+        lowest = std::min(lowest, p.G(c) - line(c));
+      }
+    }
+  }
+  return lowest;
+}
+
+}  // namespace equilibrium

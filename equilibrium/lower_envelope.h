@@ -1,0 +1,56 @@
+// The stable state of a binary system at one temperature: the lower convex
+// envelope of the Gibbs energies of all its phases, every phase also against
+// itself, with each two-phase segment refined to its exact common tangent.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/phase_map.h"
+
+namespace equilibrium {
+
+// From x = 0 to x = 1: phases[0], tielines[0], phases[1], tielines[1], ...
+// tielines[k] joins phases[k] (its x_a) and phases[k+1] (its x_b); a gap
+// inside one phase repeats its number. Phases are numbered from 1.
+struct Envelope {
+  double T = 0.0;
+  std::vector<int> phases;
+  std::vector<TieLine> tielines;
+
+  std::vector<SinglePhaseRange> single_phase_ranges() const;
+};
+
+// Computes envelopes of one system at any temperatures, keeping its
+// composition grid and work space between calls.
+class EnvelopeSolver {
+ public:
+  explicit EnvelopeSolver(System system);
+
+  // `hints`: compositions to sample besides the grid, such as the ends of the
+  // tie-lines of a neighbouring temperature, so that a field narrower than the
+  // grid spacing that was found there is followed here.
+  Envelope at(double T, std::span<const double> hints = {});
+
+  // The lowest value of G_p(x) − (line through (0, mu_A) and (1, mu_B)) over
+  // every phase and composition, found on the grid and polished by Newton's
+  // method at each local minimum: negative when some phase lies below the line.
+  double lowest_above_line(double T, double mu_A, double mu_B);
+
+  // Energies closer than this are equal at T (J/mol).
+  double energy_tolerance(double T) const;
+
+ private:
+  struct Candidate;
+  bool assemble(const std::vector<PhaseAtT>& at, Envelope& envelope, std::vector<double>& trouble);
+
+  System system_;
+  std::vector<Composition> grid_;
+  std::vector<Composition> points_;
+  std::vector<double> reduced_;  // G of phase p at point i, less a common line: [p * points + i]
+  std::vector<int> lowest_;      // the phase lowest at each point
+  std::vector<std::size_t> hull_;  // indices of the lower hull's vertices
+};
+
+}  // namespace equilibrium

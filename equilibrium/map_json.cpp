@@ -1,0 +1,99 @@
+#include "equilibrium/map_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace equilibrium {
+
+namespace {
+
+using nlohmann::json;
+
+json pair_of(const Linear& value) { return json::array({value.a, value.b}); }
+
+Linear linear_from(const json& value) {
+  if (!value.is_array() || value.size() != 2) throw MapJsonError("a coefficient pair must be [a, b]");
+  return {value.at(0).get<double>(), value.at(1).get<double>()};
+}
+
+InvariantKind kind_from(const std::string& name) {
+  for (InvariantKind kind : {InvariantKind::Eutectic, InvariantKind::Peritectic, InvariantKind::Monotectic,
+                             InvariantKind::Eutectoid, InvariantKind::Peritectoid, InvariantKind::Syntectic,
+                             InvariantKind::Congruent, InvariantKind::Critical, InvariantKind::Melting})
+    if (kind_name(kind) == name) return kind;
+  throw MapJsonError("unknown invariant kind \"" + name + "\"");
+}
+
+}  // namespace
+
+std::string to_json(const PhaseMap& map) {
+  json phases = json::array();
+  for (std::size_t p = 0; p < map.system.phases.size(); ++p) {
+    const Phase& phase = map.system.phases[p];
+    phases.push_back({{"number", p + 1},
+                      {"name", phase.name},
+                      {"GA", pair_of(phase.GA)},
+                      {"GB", pair_of(phase.GB)},
+                      {"L", json::array({pair_of(phase.L[0]), pair_of(phase.L[1]), pair_of(phase.L[2])})},
+                      {"liquid", phase.liquid}});
+  }
+  json tielines = json::array();
+  for (const TieLine& t : map.tielines)
+    tielines.push_back({{"T", t.T}, {"phase_a", t.phase_a}, {"x_a", t.x_a}, {"phase_b", t.phase_b}, {"x_b", t.x_b}});
+  json ranges = json::array();
+  for (const SinglePhaseRange& r : map.single_phase)
+    ranges.push_back({{"T", r.T}, {"phase", r.phase}, {"x_from", r.x_from}, {"x_to", r.x_to}});
+  json invariants = json::array();
+  for (const Invariant& i : map.invariants)
+    invariants.push_back(
+        {{"T", i.T}, {"kind", kind_name(i.kind)}, {"phases", i.phases}, {"compositions", i.compositions}});
+  const json document = {
+      {"format", "phasediagram-map"},
+      {"version", 1},
+      {"system", {{"phases", phases}, {"TLOW", map.system.TLOW}, {"THIGH", map.system.THIGH}}},
+      {"grid", {{"from", map.grid.from}, {"to", map.grid.to}, {"step", map.grid.step}}},
+      {"tielines", tielines},
+      {"single_phase", ranges},
+      {"invariants", invariants},
+  };
+  return document.dump() + "\n";
+}
+
+PhaseMap map_from_json(std::string_view text) {
+  PhaseMap map;
+  try {
+    const json document = json::parse(text);
+    if (!document.is_object() || document.value("format", std::string()) != "phasediagram-map")
+      throw MapJsonError("not a phasediagram-map document (\"format\" is missing or different)");
+    if (document.at("version").get<int>() != 1) throw MapJsonError("unknown version of the map document");
+    const json& system = document.at("system");
+    for (const json& phase : system.at("phases")) {
+      Phase p;
+      p.name = phase.at("name").get<std::string>();
+      p.GA = linear_from(phase.at("GA"));
+      p.GB = linear_from(phase.at("GB"));
+      const json& L = phase.at("L");
+      if (!L.is_array() || L.size() != 3) throw MapJsonError("\"L\" must hold three coefficient pairs");
+      for (std::size_t m = 0; m < 3; ++m) p.L[m] = linear_from(L.at(m));
+      p.liquid = phase.value("liquid", false);
+      map.system.phases.push_back(p);
+    }
+    map.system.TLOW = system.at("TLOW").get<std::int32_t>();
+    map.system.THIGH = system.at("THIGH").get<std::int32_t>();
+    const json& grid = document.at("grid");
+    map.grid = {grid.at("from").get<double>(), grid.at("to").get<double>(), grid.at("step").get<double>()};
+    for (const json& t : document.at("tielines"))
+      map.tielines.push_back({t.at("T").get<double>(), t.at("phase_a").get<int>(), t.at("x_a").get<double>(),
+                              t.at("phase_b").get<int>(), t.at("x_b").get<double>()});
+    for (const json& r : document.at("single_phase"))
+      map.single_phase.push_back(
+          {r.at("T").get<double>(), r.at("phase").get<int>(), r.at("x_from").get<double>(), r.at("x_to").get<double>()});
+    for (const json& i : document.at("invariants"))
+      map.invariants.push_back({i.at("T").get<double>(), kind_from(i.at("kind").get<std::string>()),
+                                i.at("phases").get<std::vector<int>>(), i.at("compositions").get<std::vector<double>>()});
+  } catch (const json::exception& malformed) {
+    throw MapJsonError(std::string("malformed map document: ") + malformed.what());
+  }
+  return map;
+}
+
+}  // namespace equilibrium

@@ -1,0 +1,39 @@
+// Reading an answer file of phasediagram into the system it describes, with
+// the program's own free-format rules, but returning a failure instead of
+// ending the run.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "equilibrium/phase_map.h"
+
+namespace mapcli {
+
+// The most phases a map is made for.
+inline constexpr int kMaxPhases = 64;
+
+class AnswerFileError : public std::runtime_error {
+ public:
+  AnswerFileError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+  int line() const { return line_; }  // from 1; the line the reading stopped on
+
+ private:
+  int line_;
+};
+
+// The answers in `contents`: the number of phases, every phase's G(A) and
+// G(B) pairs, then every phase's three interaction pairs, then the first and
+// last temperature. Each value is read as the program reads it, a 32-bit
+// real, and kept as the double nearest to its shortest decimal form (so 9.7644
+// is 9.7644, not 9.76440048...). A value that a null or "/" leaves unset is 0.
+// Phases are named "phase N"; none is marked liquid. Throws AnswerFileError
+// at the first answer that cannot be read.
+struct AnswerFile {
+  equilibrium::System system;
+  int range_line = 0;  // the line of the temperature range
+};
+AnswerFile read_answer_file(std::string_view contents);
+
+}  // namespace mapcli

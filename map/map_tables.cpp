@@ -1,0 +1,67 @@
+#include "map/map_tables.h"
+
+#include <charconv>
+
+namespace mapcli {
+
+std::string shortest(double value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+namespace {
+
+std::string phase_label(const equilibrium::PhaseMap& map, int phase, bool by_name) {
+  if (by_name && phase >= 1 && std::size_t(phase) <= map.system.phases.size())
+    return map.system.phases[std::size_t(phase - 1)].name;
+  return std::to_string(phase);
+}
+
+std::string linear_text(const equilibrium::Linear& value) {
+  std::string text = shortest(value.a);
+  text += value.b < 0.0 ? " - " + shortest(-value.b) : " + " + shortest(value.b);
+  return text + "·T";
+}
+
+}  // namespace
+
+std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name) {
+  std::string csv = "T,phase_a,x_a,phase_b,x_b\n";
+  for (const equilibrium::TieLine& t : map.tielines)
+    csv += shortest(t.T) + "," + phase_label(map, t.phase_a, by_name) + "," + shortest(t.x_a) + "," +
+           phase_label(map, t.phase_b, by_name) + "," + shortest(t.x_b) + "\n";
+  return csv;
+}
+
+std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name) {
+  std::string csv = "T,kind,phases,compositions\n";
+  for (const equilibrium::Invariant& invariant : map.invariants) {
+    csv += shortest(invariant.T) + "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
+    for (std::size_t k = 0; k < invariant.phases.size(); ++k)
+      csv += (k ? ";" : "") + phase_label(map, invariant.phases[k], by_name);
+    csv += ",";
+    for (std::size_t k = 0; k < invariant.compositions.size(); ++k)
+      csv += (k ? ";" : "") + shortest(invariant.compositions[k]);
+    csv += "\n";
+  }
+  return csv;
+}
+
+std::string system_text(const equilibrium::System& system, const equilibrium::Grid& grid) {
+  std::string text = std::to_string(system.phases.size()) + " phases (energies J/mol, T in K)\n";
+  for (std::size_t p = 0; p < system.phases.size(); ++p) {
+    const equilibrium::Phase& phase = system.phases[p];
+    text += "phase " + std::to_string(p + 1);
+    if (phase.name != "phase " + std::to_string(p + 1)) text += " \"" + phase.name + "\"";
+    text += phase.liquid ? " (liquid)\n" : "\n";
+    text += "  G(A) = " + linear_text(phase.GA) + "\n";
+    text += "  G(B) = " + linear_text(phase.GB) + "\n";
+    for (std::size_t m = 0; m < 3; ++m) text += "  L" + std::to_string(m + 1) + "   = " + linear_text(phase.L[m]) + "\n";
+  }
+  text += "temperature range " + std::to_string(system.TLOW) + " to " + std::to_string(system.THIGH) + " K\n";
+  text += "grid " + shortest(grid.from) + " to " + shortest(grid.to) + " K, step " + shortest(grid.step) + " K\n";
+  return text;
+}
+
+}  // namespace mapcli

@@ -1,0 +1,25 @@
+// The map as text: the tie-line and invariant tables (CSV) and the system as
+// read, for a person to check against what was meant.
+#pragma once
+
+#include <string>
+
+#include "equilibrium/phase_map.h"
+
+namespace mapcli {
+
+// The shortest decimal form that reads back to the same double.
+std::string shortest(double value);
+
+// "T,phase_a,x_a,phase_b,x_b", one line per tie-line in the map's order.
+// Phases by number from 1, or by name when `by_name`.
+std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name);
+
+// "T,kind,phases,compositions", phases and compositions joined with ';'.
+std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name);
+
+// Every phase's G(A), G(B), L1, L2, L3 as a + b·T, which phases are liquids,
+// and the temperature range of the answer file and of the grid.
+std::string system_text(const equilibrium::System& system, const equilibrium::Grid& grid);
+
+}  // namespace mapcli

@@ -1,0 +1,80 @@
+// The map's JSON document: everything comes back bit for bit, and a document
+// that is not a map is refused with a reason.
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "equilibrium/map_json.h"
+#include "equilibrium/phase_mapping.h"
+#include "system_builder.h"
+
+namespace {
+
+TEST(MapJson, ComputedMapRoundTripsExactly) {
+  equilibrium::System system = maptest::intermediate_phase();
+  system.phases[3].name = "γ \"gamma\"";
+  system.phases[1].GA = {-10000.1, 0.1 + 0.2};  // digits a short form must keep
+  const equilibrium::PhaseMap map = equilibrium::compute_map(system, {800, 860, 0.5});
+  const equilibrium::PhaseMap back = equilibrium::map_from_json(equilibrium::to_json(map));
+  ASSERT_EQ(back.system.phases.size(), map.system.phases.size());
+  for (std::size_t p = 0; p < map.system.phases.size(); ++p) {
+    EXPECT_EQ(back.system.phases[p].name, map.system.phases[p].name);
+    EXPECT_EQ(back.system.phases[p].liquid, map.system.phases[p].liquid);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.system.phases[p].GA.b), std::bit_cast<std::uint64_t>(map.system.phases[p].GA.b));
+    EXPECT_EQ(back.system.phases[p].L[0].a, map.system.phases[p].L[0].a);
+  }
+  EXPECT_EQ(back.system.TLOW, 600);
+  EXPECT_EQ(back.grid.step, 0.5);
+  ASSERT_EQ(back.tielines.size(), map.tielines.size());
+  for (std::size_t k = 0; k < map.tielines.size(); ++k) {
+    EXPECT_EQ(back.tielines[k].x_a, map.tielines[k].x_a);
+    EXPECT_EQ(back.tielines[k].x_b, map.tielines[k].x_b);
+    EXPECT_EQ(back.tielines[k].phase_b, map.tielines[k].phase_b);
+  }
+  ASSERT_EQ(back.single_phase.size(), map.single_phase.size());
+  EXPECT_EQ(back.single_phase.back().x_to, map.single_phase.back().x_to);
+  ASSERT_EQ(back.invariants.size(), map.invariants.size());
+  for (std::size_t k = 0; k < map.invariants.size(); ++k) {
+    EXPECT_EQ(back.invariants[k].T, map.invariants[k].T);
+    EXPECT_EQ(back.invariants[k].kind, map.invariants[k].kind);
+    EXPECT_EQ(back.invariants[k].phases, map.invariants[k].phases);
+    EXPECT_EQ(back.invariants[k].compositions, map.invariants[k].compositions);
+  }
+}
+
+TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
+  const std::string good = equilibrium::to_json(equilibrium::compute_map(maptest::ideal_lens(), {999, 1001, 1}));
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"format\":", "malformed map document"},
+      {"another format", replaced("phasediagram-map", "other"), "not a phasediagram-map document"},
+      {"a later version", replaced("\"version\":1", "\"version\":2"), "version"},
+      {"a missing field", replaced("\"x_a\"", "\"xa\""), "x_a"},
+      {"a pair of three", replaced("\"GA\":[0.0,0.0]", "\"GA\":[0,0,0]"), "coefficient pair"},
+      {"an unknown kind", replaced("\"melting\"", "\"boiling\""), "boiling"},
+      {"a text for a number", replaced("\"T\":1000.0", "\"T\":\"hot\""), "type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      equilibrium::map_from_json(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const equilibrium::MapJsonError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(c.reason));
+    }
+  }
+}
+
+}  // namespace
