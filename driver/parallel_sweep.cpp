@@ -65,6 +65,13 @@ class SideBySideSweep {
  private:
   void work();
   bool room_for_a_search() const { return claimed_ < total_ && claimed_ < written_ + slots_.size(); }
+  // A worker that found the window full sleeps until half of it is free
+  // again (or nothing is left to claim): with searches far shorter than a
+  // row, waking it for every row would cost the rows' thread more than the
+  // row itself.
+  bool half_the_window_free() const {
+    return claimed_ == total_ || written_ + slots_.size() - claimed_ >= slots_.size() / 2;
+  }
   // Claims the next search, runs it unlocked and files its outcome in its slot.
   void run_next_search(std::unique_lock<std::mutex>& lock);
   bool next_row_complete();
@@ -83,6 +90,7 @@ class SideBySideSweep {
   std::uint64_t claimed_ = 0;         // searches taken by some thread
   std::uint64_t complete_ = 0;        // searches 0 .. complete_ - 1 are all done
   std::uint64_t written_ = 0;         // searches whose rows are written
+  std::int32_t sleeping_workers_ = 0;
   bool stopping_ = false;
 
   std::vector<std::jthread> workers_;  // last: joined before the rest goes
@@ -145,9 +153,13 @@ void SideBySideSweep::run_next_search(std::unique_lock<std::mutex>& lock) {
 void SideBySideSweep::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    room_.wait(lock, [&] { return stopping_ || claimed_ == total_ || room_for_a_search(); });
+    if (!stopping_ && !room_for_a_search() && claimed_ != total_) {
+      ++sleeping_workers_;
+      room_.wait(lock, [&] { return stopping_ || half_the_window_free(); });
+      --sleeping_workers_;
+    }
     if (stopping_ || claimed_ == total_) return;
-    run_next_search(lock);
+    if (room_for_a_search()) run_next_search(lock);
   }
 }
 
@@ -182,7 +194,7 @@ void SideBySideSweep::run() {
       write_next_row();
       lock.lock();
       written_ += pairs_;
-      room_.notify_all();
+      if (sleeping_workers_ > 0 && half_the_window_free()) room_.notify_all();
     } else if (room_for_a_search()) {
       run_next_search(lock);
     } else {
