@@ -141,13 +141,14 @@ bool some_search_finished_before_an_earlier_one() {
 TEST(ParallelSweep, RowsAreTheSerialRowsWhenLaterSearchesFinishFirst) {
   script = Script{};
   script.slow_first_pair = true;
-  const SweepEnd serial = sweep(1, 29);
+  // 420 searches: more than two and three threads may run ahead of the rows.
+  const SweepEnd serial = sweep(1, 79);
   ASSERT_FALSE(serial.ended);
-  ASSERT_NE(std::string::npos, serial.results.find("   29.00000    "));
+  ASSERT_NE(std::string::npos, serial.results.find("   79.00000    "));
   EXPECT_EQ(serial.results, serial.console);
   for (std::int32_t threads : {2, 3, 8}) {
     SCOPED_TRACE(threads);
-    const SweepEnd parallel = sweep(threads, 29);
+    const SweepEnd parallel = sweep(threads, 79);
     EXPECT_TRUE(some_search_finished_before_an_earlier_one());
     EXPECT_FALSE(parallel.ended);
     EXPECT_EQ(serial.results, parallel.results);
