@@ -36,7 +36,7 @@ void run_phase_diagram(const RunOptions& options) {
 
   DriverState state;
   run_dialogue(state, prompts_for(options.prompts));
-  sweep_temperatures(state);
+  sweep_temperatures(state, model::SEARCH, options.threads);
 
   textio::UNIT_CLOSE(textio::kResultsUnit);
   textio::close_every_unit();

@@ -1,67 +1,34 @@
 #include "driver/sweep.h"
 
-#include <vector>
+#include <algorithm>
 
-#include "driver/boundary_selection.h"
-#include "driver/phase_lists.h"
-#include "driver/row_reduction.h"
-#include "textio/free_write.h"
-#include "textio/units.h"
+#include "driver/parallel_sweep.h"
+#include "driver/temperature_row.h"
+#include "os/processors.h"
 
 namespace driver {
 
 namespace {
 
-constexpr std::int32_t kConverged = model::kIterationCap;  // ITER below this: converged
-
-PhaseLists fresh_lists(DriverState& state) {
-  PhaseLists lists;
-  lists.stride = state.NPHASE;
-  lists.TIEBELOW_data = state.TIEBELOW.data();
-  lists.TIEABOVE_data = state.TIEABOVE.data();
-  lists.XBELOW_data = state.XBELOW.data();
-  lists.XABOVE_data = state.XABOVE.data();
-  for (std::int32_t k = 1; k <= state.NPHASE; ++k) {
-    state.XBELOW(k) = 0.0f;
-    state.XABOVE(k) = 0.0f;
-  }
-  return lists;
+// As many threads as asked for, but never more than there are searches.
+std::int32_t thread_count(std::int32_t threads, std::int32_t NPHASE, std::int32_t count) {
+  if (NPHASE < 2) return 1;
+  const std::int64_t wanted = threads > 0 ? threads : os::usable_processor_count();
+  const std::int64_t pairs = static_cast<std::int64_t>(NPHASE) * (NPHASE - 1);
+  if (pairs >= wanted || count >= wanted) return static_cast<std::int32_t>(wanted);
+  return static_cast<std::int32_t>(std::min(wanted, pairs * count));
 }
 
-// Equal compositions count as below; a NaN satisfies neither test and is
-// filed nowhere.
-void file_result(PhaseLists& lists, const model::Point& X, std::int32_t IFLAG, std::int32_t ITER) {
-  if (ITER < kConverged) {
-    if (X[0] >= X[1]) {
-      lists.NBELOW += 1;
-      lists.XBELOW(lists.NBELOW) = X[0];
-    } else if (X[0] < X[1]) {
-      lists.NABOVE += 1;
-      lists.XABOVE(lists.NABOVE) = X[0];
-    }
+void sweep_one_search_at_a_time(DriverState& state, SearchRoutine search, std::int32_t count) {
+  const model::PhaseTables tables = state.phase_tables();
+  for (std::int32_t step = 0; step < count; ++step) {
+    const auto T = static_cast<float>(temperature_at(state.TLOW, step));
+    write_temperature_row(state, T, [&](std::int32_t I, std::int32_t J) {
+      SearchOutcome outcome;
+      search(tables, I, J, T, outcome.X, outcome.IFLAG, outcome.ITER);
+      return outcome;
+    });
   }
-  if (IFLAG == 1) {
-    if (X[0] >= X[1]) {
-      lists.NTBELOW += 1;
-      lists.TIEBELOW(lists.NTBELOW, 1) = X[0];
-      lists.TIEBELOW(lists.NTBELOW, 2) = X[1];
-    } else if (X[0] < X[1]) {
-      lists.NTABOVE += 1;
-      lists.TIEABOVE(lists.NTABOVE, 1) = X[0];
-      lists.TIEABOVE(lists.NTABOVE, 2) = X[1];
-    }
-  }
-}
-
-// The console sees the row first, then the results file; each record reaches
-// the system the moment it is complete.
-void write_row(float T, const RealTable& ROW, std::int64_t NROW) {
-  std::vector<textio::WriteItem> items;
-  items.reserve(static_cast<std::size_t>(NROW) + 1);
-  items.emplace_back(T);
-  for (std::int64_t k = 1; k <= NROW; ++k) items.emplace_back(ROW(k));
-  textio::FREE_WRITE(textio::kConsoleOutputUnit, items);
-  textio::FREE_WRITE(textio::kResultsUnit, items);
 }
 
 }  // namespace
@@ -70,33 +37,19 @@ std::int32_t temperature_count(std::int32_t TLOW, std::int32_t THIGH) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(THIGH) - static_cast<std::uint32_t>(TLOW) + 1u);
 }
 
-void sweep_temperatures(DriverState& state, SearchRoutine search) {
-  const model::PhaseTables tables = state.phase_tables();
+std::int32_t temperature_at(std::int32_t TLOW, std::int32_t step) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(TLOW) + static_cast<std::uint32_t>(step));
+}
+
+void sweep_temperatures(DriverState& state, SearchRoutine search, std::int32_t threads) {
   const std::int32_t count = temperature_count(state.TLOW, state.THIGH);
-  model::Point X = {0.0f, 0.0f};
-  std::int32_t IFLAG = 0;
-  std::int32_t ITER = 0;
-  for (std::int32_t step = 0; step < count; ++step) {
-    // TLOW + step in 32-bit arithmetic, like the count: a range that wraps
-    // past the largest integer goes on from the smallest.
-    const auto ITEMP =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(state.TLOW) + static_cast<std::uint32_t>(step));
-    const auto T = static_cast<float>(ITEMP);
-    std::int64_t NBOUND = 0;
-    for (std::int32_t i = 1; i <= state.NPHASE; ++i) {
-      PhaseLists lists = fresh_lists(state);
-      for (std::int32_t j = 1; j <= state.NPHASE; ++j) {
-        if (j == i) continue;
-        IFLAG = 0;
-        search(tables, i, j, T, X, IFLAG, ITER);
-        file_result(lists, X, IFLAG, ITER);
-      }
-      select_boundaries(lists, state.selection, state.BOUND, NBOUND);
-    }
-    remove_reversed_duplicates(state.BOUND, NBOUND);
-    const std::int64_t NROW = compact_row(state.BOUND, NBOUND, state.ROW);
-    write_row(T, state.ROW, NROW);
+  if (count <= 0) return;
+  const std::int32_t threads_to_use = thread_count(threads, state.NPHASE, count);
+  if (threads_to_use > 1) {
+    sweep_side_by_side(state, search, count, threads_to_use);
+    return;
   }
+  sweep_one_search_at_a_time(state, search, count);
 }
 
 }  // namespace driver

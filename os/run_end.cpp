@@ -13,6 +13,7 @@ namespace {
 
 UnitCloser registered_closer = nullptr;
 RunEnder run_ender_for_testing = nullptr;
+thread_local RunEnder run_ender_for_this_thread = nullptr;
 
 std::string field_or_unknown(const std::string& value) { return value.empty() ? "Unknown" : value; }
 
@@ -22,7 +23,10 @@ void set_unit_closer(UnitCloser closer) { registered_closer = closer; }
 
 void set_run_ender_for_testing(RunEnder ender) { run_ender_for_testing = ender; }
 
+void set_run_ender_for_this_thread(RunEnder ender) { run_ender_for_this_thread = ender; }
+
 void end_run(std::uint32_t status, std::string_view report) {
+  if (run_ender_for_this_thread != nullptr) run_ender_for_this_thread(status, report);
   if (run_ender_for_testing == nullptr) write_all(kStandardError, report.data(), report.size());
   if (registered_closer != nullptr) registered_closer();
   if (run_ender_for_testing != nullptr) run_ender_for_testing(status, report);

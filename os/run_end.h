@@ -29,6 +29,14 @@ void set_unit_closer(UnitCloser closer);
 using RunEnder = void (*)(std::uint32_t status, std::string_view report);
 void set_run_ender_for_testing(RunEnder ender);
 
+// For a thread that runs work on behalf of another and may not end the run
+// itself (a worker of the parallel sweep): while set on the calling thread,
+// end_run on that thread hands the status and the report to `ender` before
+// anything is written or closed. `ender` must not return; it throws back to
+// the thread's own loop, which passes the end on to the thread that decides
+// when the run ends. nullptr restores the normal end on this thread.
+void set_run_ender_for_this_thread(RunEnder ender);
+
 // The severe run-time error report: an optional "dorvan: <system text>" line
 // when `os_error` is not 0, the line "dorvan: severe (<number>): <text>", the
 // traceback, then end_run with 0xC0000000 + number.
