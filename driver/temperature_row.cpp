@@ -68,7 +68,7 @@ void write_row(float T, const RealTable& ROW, std::int64_t NROW) {
 
 }  // namespace
 
-void write_temperature_row(DriverState& state, float T, const OutcomeSource& outcome_of) {
+std::int64_t form_temperature_row(DriverState& state, const OutcomeSource& outcome_of) {
   std::int64_t NBOUND = 0;
   for (std::int32_t i = 1; i <= state.NPHASE; ++i) {
     PhaseLists lists = fresh_lists(state);
@@ -79,7 +79,11 @@ void write_temperature_row(DriverState& state, float T, const OutcomeSource& out
     select_boundaries(lists, state.selection, state.BOUND, NBOUND);
   }
   remove_reversed_duplicates(state.BOUND, NBOUND);
-  const std::int64_t NROW = compact_row(state.BOUND, NBOUND, state.ROW);
+  return compact_row(state.BOUND, NBOUND, state.ROW);
+}
+
+void write_temperature_row(DriverState& state, float T, const OutcomeSource& outcome_of) {
+  const std::int64_t NROW = form_temperature_row(state, outcome_of);
   write_row(T, state.ROW, NROW);
 }
 

@@ -24,8 +24,12 @@ struct SearchOutcome {
 using OutcomeSource = std::function<SearchOutcome(std::int32_t I, std::int32_t J)>;
 
 // Files the outcomes, selects each phase's boundaries (the selection values
-// of `state` carry over from the previous temperature), reduces the list and
-// writes the row of T.
+// of `state` carry over from the previous temperature) and reduces the list
+// into state.ROW; returns NROW, the number of values after the temperature.
+std::int64_t form_temperature_row(DriverState& state, const OutcomeSource& outcome_of);
+
+// Forms the row of T as above and writes it to the console and then to the
+// results file.
 void write_temperature_row(DriverState& state, float T, const OutcomeSource& outcome_of);
 
 }  // namespace driver
