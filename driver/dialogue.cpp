@@ -25,6 +25,8 @@ void read_pair(float& a, float& b) {
   textio::FREE_READ(textio::kConsoleInputUnit, items);
 }
 
+}  // namespace
+
 void create_tables(DriverState& state) {
   TableExtents extents = table_extents(state.NPHASE);
   state.GPURE = RealTable(extents.phases * 2 * 2);
@@ -36,8 +38,6 @@ void create_tables(DriverState& state) {
   state.XABOVE = RealTable(extents.phases);
   state.XBELOW = RealTable(extents.phases);
 }
-
-}  // namespace
 
 void run_dialogue(DriverState& state, const PromptSet& prompts) {
   ask(prompts.number_of_phases);

@@ -6,6 +6,10 @@
 
 namespace driver {
 
+// Creates the eight tables for state.NPHASE, in the order the dialogue
+// creates them, uninitialised.
+void create_tables(DriverState& state);
+
 // Asks for the number of phases, creates every table, asks for each phase's
 // pure energies and then its interaction parameters, and finally for the
 // temperature range. There are no defaults and no second chances: bad input

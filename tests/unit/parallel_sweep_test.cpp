@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "driver/dialogue.h"
 #include "driver/sweep.h"
 #include "os/run_end.h"
 #include "textio/units.h"
@@ -95,15 +96,7 @@ SweepEnd sweep(std::int32_t threads, int last) {
   state.NPHASE = kPhases;
   state.TLOW = kFirstTemperature;
   state.THIGH = last;
-  const driver::TableExtents extents = driver::table_extents(kPhases);
-  state.GPURE = driver::RealTable(extents.phases * 4);
-  state.LPARAM = driver::RealTable(extents.phases * 6);
-  state.BOUND = driver::RealTable(extents.boundary);
-  state.ROW = driver::RealTable(extents.boundary);
-  state.TIEABOVE = driver::RealTable(extents.phases * 2);
-  state.TIEBELOW = driver::RealTable(extents.phases * 2);
-  state.XABOVE = driver::RealTable(extents.phases);
-  state.XBELOW = driver::RealTable(extents.phases);
+  driver::create_tables(state);
   finished.clear();
 
   SweepEnd end;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "driver/dialogue.h"
 #include "driver/driver_state.h"
-#include "driver/tables.h"
 #include "driver/temperature_row.h"
 
 namespace {
@@ -25,13 +25,7 @@ SearchOutcome converged(float x1, float x2, std::int32_t IFLAG, std::int32_t ITE
 driver::DriverState state_for(std::int32_t nphase) {
   driver::DriverState state;
   state.NPHASE = nphase;
-  const driver::TableExtents extents = driver::table_extents(nphase);
-  state.BOUND = driver::RealTable(extents.boundary);
-  state.ROW = driver::RealTable(extents.boundary);
-  state.TIEABOVE = driver::RealTable(extents.phases * 2);
-  state.TIEBELOW = driver::RealTable(extents.phases * 2);
-  state.XABOVE = driver::RealTable(extents.phases);
-  state.XBELOW = driver::RealTable(extents.phases);
+  driver::create_tables(state);
   return state;
 }
 
