@@ -1,5 +1,9 @@
 #include "equilibrium/map_json.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace equilibrium {
@@ -21,6 +25,26 @@ InvariantKind kind_from(const std::string& name) {
                              InvariantKind::Congruent, InvariantKind::Critical, InvariantKind::Melting})
     if (kind_name(kind) == name) return kind;
   throw MapJsonError("unknown invariant kind \"" + name + "\"");
+}
+
+// A whole number of the document, such as a phase number or a temperature of
+// the answer file: a JSON integer within 32 bits. A real, however whole, is
+// refused: converting one out of range would have no defined value.
+std::int32_t whole_number_from(const json& value, const char* what) {
+  if (!value.is_number_integer())
+    throw MapJsonError(std::string("malformed map document: ") + what + " must be a whole number");
+  const auto number = value.get<std::int64_t>();
+  if (value.is_number_unsigned() ? value.get<std::uint64_t>() > 2147483647u
+                                 : (number < -2147483648LL || number > 2147483647LL))
+    throw MapJsonError(std::string("malformed map document: ") + what + " is out of range");
+  return static_cast<std::int32_t>(number);
+}
+
+std::vector<int> whole_numbers_from(const json& value, const char* what) {
+  if (!value.is_array()) throw MapJsonError(std::string("malformed map document: ") + what + " must be a list");
+  std::vector<int> numbers;
+  for (const json& element : value) numbers.push_back(whole_number_from(element, what));
+  return numbers;
 }
 
 }  // namespace
@@ -64,7 +88,7 @@ PhaseMap map_from_json(std::string_view text) {
     const json document = json::parse(text);
     if (!document.is_object() || document.value("format", std::string()) != "phasediagram-map")
       throw MapJsonError("not a phasediagram-map document (\"format\" is missing or different)");
-    if (document.at("version").get<int>() != 1) throw MapJsonError("unknown version of the map document");
+    if (whole_number_from(document.at("version"), "\"version\"") != 1) throw MapJsonError("unknown version of the map document");
     const json& system = document.at("system");
     for (const json& phase : system.at("phases")) {
       Phase p;
@@ -77,19 +101,19 @@ PhaseMap map_from_json(std::string_view text) {
       p.liquid = phase.value("liquid", false);
       map.system.phases.push_back(p);
     }
-    map.system.TLOW = system.at("TLOW").get<std::int32_t>();
-    map.system.THIGH = system.at("THIGH").get<std::int32_t>();
+    map.system.TLOW = whole_number_from(system.at("TLOW"), "\"TLOW\"");
+    map.system.THIGH = whole_number_from(system.at("THIGH"), "\"THIGH\"");
     const json& grid = document.at("grid");
     map.grid = {grid.at("from").get<double>(), grid.at("to").get<double>(), grid.at("step").get<double>()};
     for (const json& t : document.at("tielines"))
-      map.tielines.push_back({t.at("T").get<double>(), t.at("phase_a").get<int>(), t.at("x_a").get<double>(),
-                              t.at("phase_b").get<int>(), t.at("x_b").get<double>()});
+      map.tielines.push_back({t.at("T").get<double>(), whole_number_from(t.at("phase_a"), "\"phase_a\""), t.at("x_a").get<double>(),
+                              whole_number_from(t.at("phase_b"), "\"phase_b\""), t.at("x_b").get<double>()});
     for (const json& r : document.at("single_phase"))
       map.single_phase.push_back(
-          {r.at("T").get<double>(), r.at("phase").get<int>(), r.at("x_from").get<double>(), r.at("x_to").get<double>()});
+          {r.at("T").get<double>(), whole_number_from(r.at("phase"), "\"phase\""), r.at("x_from").get<double>(), r.at("x_to").get<double>()});
     for (const json& i : document.at("invariants"))
       map.invariants.push_back({i.at("T").get<double>(), kind_from(i.at("kind").get<std::string>()),
-                                i.at("phases").get<std::vector<int>>(), i.at("compositions").get<std::vector<double>>()});
+                                whole_numbers_from(i.at("phases"), "\"phases\""), i.at("compositions").get<std::vector<double>>()});
   } catch (const json::exception& malformed) {
     throw MapJsonError(std::string("malformed map document: ") + malformed.what());
   }

@@ -65,6 +65,11 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
       {"a pair of three", replaced("\"GA\":[0.0,0.0]", "\"GA\":[0,0,0]"), "coefficient pair"},
       {"an unknown kind", replaced("\"melting\"", "\"boiling\""), "boiling"},
       {"a text for a number", replaced("\"T\":1000.0", "\"T\":\"hot\""), "type"},
+      // Phase numbers and the answer file's range are whole 32-bit numbers:
+      // a real there, however large, is refused rather than converted.
+      {"a phase number far beyond 32 bits", replaced("\"phases\":[2", "\"phases\":[1e30,2"), "\"phases\" must be a whole"},
+      {"a phase number given as a real", replaced("\"phase_a\":1", "\"phase_a\":1.0"), "\"phase_a\" must be a whole"},
+      {"a range beyond 32 bits", replaced("\"TLOW\":990", "\"TLOW\":4294967296"), "\"TLOW\" is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
