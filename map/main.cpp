@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "equilibrium/map_json.h"
@@ -18,6 +19,7 @@
 #include "map/check_report.h"
 #include "map/map_tables.h"
 #include "results/results_file.h"
+#include "results/whole_stream.h"
 
 namespace {
 
@@ -154,15 +156,10 @@ void apply_names_and_liquids(const Options& options, equilibrium::System& system
 std::string read_whole_file(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) fail(path + ": cannot be read: " + std::strerror(errno));
-  std::string contents;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, count);
-  const bool failed = std::ferror(file) != 0;
-  const int reason = errno;
+  results::StreamContents contents = results::read_to_end(file);
   std::fclose(file);
-  if (failed) fail(path + ": cannot be read: " + std::strerror(reason));
-  return contents;
+  if (contents.error != 0) fail(path + ": cannot be read: " + std::strerror(contents.error));
+  return std::move(contents.bytes);
 }
 
 void write_output(const std::string& path, const std::string& contents) {

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "equilibrium/map_json.h"
+#include "results/whole_stream.h"
 
 namespace plot {
 
@@ -27,15 +29,10 @@ std::string read_input(std::string_view path) {
   const bool standard_input = path == "-";
   std::FILE* file = standard_input ? stdin : std::fopen(std::string(path).c_str(), "rb");
   if (file == nullptr) throw InputError("cannot read " + input_name(path) + ": " + std::strerror(errno));
-  std::string contents;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, count);
-  const bool failed = std::ferror(file) != 0;
-  const int reason = errno;
+  results::StreamContents contents = results::read_to_end(file);
   if (!standard_input) std::fclose(file);
-  if (failed) throw InputError("cannot read " + input_name(path) + ": " + std::strerror(reason));
-  return contents;
+  if (contents.error != 0) throw InputError("cannot read " + input_name(path) + ": " + std::strerror(contents.error));
+  return std::move(contents.bytes);
 }
 
 std::vector<results::ResultRow> parse_rows(std::string_view content, std::string_view name) {

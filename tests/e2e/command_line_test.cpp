@@ -17,16 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string source_file(const char* name) {
-  return e2e::read_file(fs::path(PHASEDIAGRAM_SOURCE_DIR) / name).value();
-}
-
 // The ideal lens at one temperature.
-std::string lens_answers() {
-  std::string answers = source_file("examples/ideal-lens.txt");
-  answers.resize(answers.rfind('\n', answers.size() - 2) + 1);
-  return answers + "1100 1100\n";
-}
+std::string lens_answers() { return e2e::example_with_range("ideal-lens.txt", "1100 1100"); }
 
 constexpr std::string_view kLensRow = "   1100.000      0.4726911      0.5273089    \r\n";
 constexpr std::string_view kOlderResults = "rows of an older run\r\n";
@@ -215,7 +207,7 @@ TEST(CommandLine, OnATerminalAutoFollowsTheLocalesCharacterSet) {
 }
 
 TEST(CommandLine, RunsWithOneSeedGiveTheSameRows) {
-  const std::string answers = source_file("tests/e2e/four-phases.txt");
+  const std::string answers = e2e::source_file("tests/e2e/four-phases.txt");
   e2e::RunOptions options;
   options.arguments = {"--seed=300"};
   const e2e::ProgramRun first = e2e::run_program(answers, options);

@@ -23,11 +23,7 @@ namespace fs = std::filesystem;
 // The two-phase lens of examples/ideal-lens.txt with the range `range`: a row
 // is the temperature, then two compositions from 1001 to 1199 and nothing
 // outside. A row is always one record.
-std::string lens_answers(const std::string& range) {
-  std::string answers = e2e::read_file(fs::path(PHASEDIAGRAM_SOURCE_DIR) / "examples/ideal-lens.txt").value();
-  answers.resize(answers.rfind('\n', answers.size() - 2) + 1);  // all but the range
-  return answers + range + "\n";
-}
+std::string lens_answers(const std::string& range) { return e2e::example_with_range("ideal-lens.txt", range); }
 
 const std::string kAllQuestions = e2e::prompts_for(2);
 

@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kThreadCounts = {"1", "2", "3", "8"};
 
-// An example's answers with the temperature range replaced by `range`.
-std::string example_with_range(const std::string& example, const std::string& range) {
-  std::string answers = e2e::read_file(fs::path(PHASEDIAGRAM_SOURCE_DIR) / "examples" / example).value();
-  while (!answers.empty() && answers.back() == '\n') answers.pop_back();
-  answers.resize(answers.rfind('\n') + 1);  // all but the range
-  return answers + range + "\n";
-}
-
 // A system of `phases` phases with random pure energies and interaction
 // parameters (whole numbers, so the answers read back exactly), swept over
 // `temperatures` temperatures somewhere between 600 and 1400 K.
@@ -93,7 +85,7 @@ TEST(ParallelSweep, ShippedExamplesGiveTheSameBytesForEveryThreadCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.example);
-    expect_same_run_for_every_thread_count(example_with_range(c.example, c.range));
+    expect_same_run_for_every_thread_count(e2e::example_with_range(c.example, c.range));
   }
 }
 
@@ -107,7 +99,7 @@ TEST(ParallelSweep, RandomSystemsGiveTheSameBytesForEveryThreadCount) {
 }
 
 TEST(ParallelSweep, AWriteFailureMidRunLeavesExactlyTheRowsOfTheSerialRun) {
-  const std::string answers = example_with_range("ideal-lens.txt", "1099 1120");
+  const std::string answers = e2e::example_with_range("ideal-lens.txt", "1099 1120");
   const std::size_t row_bytes = 15 * 3 + 2;
   const std::size_t question_bytes = e2e::prompts_for(2).size();
   struct Case {
@@ -140,7 +132,7 @@ TEST(ParallelSweep, AResultsFileFullInsideARowLeavesExactlyTheBytesOfTheSerialRu
     e2e::RunOptions options = with_arguments({"--seed", "43200", "--threads", threads});
     options.file_size_limit = static_cast<off_t>(5 * row_bytes + 9);
     e2e::RunningProgram program(options);
-    program.send(example_with_range("ideal-lens.txt", "1099 1120"));
+    program.send(e2e::example_with_range("ideal-lens.txt", "1099 1120"));
     e2e::ProgramRun run = program.finish();
     EXPECT_EQ(38, run.status);
     EXPECT_EQ(5 * row_bytes, run.data_txt.value_or("").size());
@@ -156,9 +148,9 @@ TEST(ParallelSweep, AResultsFileFullInsideARowLeavesExactlyTheBytesOfTheSerialRu
 
 TEST(ParallelSweep, RunsOverSubRangesJoinIntoTheRunOverTheWholeRange) {
   const e2e::RunOptions options = with_arguments({"--seed", "61"});
-  const e2e::ProgramRun whole = e2e::run_program(example_with_range("pb-sn-eutectic.txt", "446 465"), options);
-  const e2e::ProgramRun lower = e2e::run_program(example_with_range("pb-sn-eutectic.txt", "446 454"), options);
-  const e2e::ProgramRun upper = e2e::run_program(example_with_range("pb-sn-eutectic.txt", "455 465"), options);
+  const e2e::ProgramRun whole = e2e::run_program(e2e::example_with_range("pb-sn-eutectic.txt", "446 465"), options);
+  const e2e::ProgramRun lower = e2e::run_program(e2e::example_with_range("pb-sn-eutectic.txt", "446 454"), options);
+  const e2e::ProgramRun upper = e2e::run_program(e2e::example_with_range("pb-sn-eutectic.txt", "455 465"), options);
   ASSERT_EQ(0, whole.status) << whole.err;
   ASSERT_TRUE(whole.data_txt);
   EXPECT_EQ(*whole.data_txt, lower.data_txt.value_or("<missing>") + upper.data_txt.value_or("<missing>"));
@@ -170,7 +162,7 @@ TEST(ParallelSweep, TwoBillionTemperaturesWriteAtOnceAndASignalLeavesOnlyWholeRo
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     e2e::RunningProgram program(with_arguments({"--threads", "2"}));
-    program.send(example_with_range("ideal-lens.txt", "1001 2000001000"));
+    program.send(e2e::example_with_range("ideal-lens.txt", "1001 2000001000"));
     program.close_input();
     const std::string& shown = program.wait_for_output("\r\n", question_lines + 40);
     ASSERT_GE(std::count(shown.begin(), shown.end(), '\n'), question_lines + 40);

@@ -45,6 +45,17 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+std::string source_file(const std::string& relative) {
+  return read_file(std::filesystem::path(PHASEDIAGRAM_SOURCE_DIR) / relative).value();
+}
+
+std::string example_with_range(const std::string& example, const std::string& range) {
+  std::string answers = source_file("examples/" + example);
+  while (!answers.empty() && answers.back() == '\n') answers.pop_back();
+  answers.resize(answers.rfind('\n') + 1);  // all but the range
+  return answers + range + "\n";
+}
+
 void make_read_only(const std::filesystem::path& path) {
   using std::filesystem::perms;
   std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);

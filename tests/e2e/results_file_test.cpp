@@ -18,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string source_file(const char* name) {
-  return e2e::read_file(fs::path(PHASEDIAGRAM_SOURCE_DIR) / name).value();
-}
-
 // The ideal lens at two temperatures: two rows of one tie-line each.
-std::string lens_answers() {
-  std::string answers = source_file("examples/ideal-lens.txt");
-  answers.resize(answers.rfind('\n', answers.size() - 2) + 1);
-  return answers + "1099 1100\n";
-}
+std::string lens_answers() { return e2e::example_with_range("ideal-lens.txt", "1099 1100"); }
 
 constexpr std::string_view kLensRows =
     "   1099.000      0.4676790      0.5223410    \r\n"
@@ -189,7 +181,7 @@ TEST(RowLayout, ARowOfMoreThanFourCompositionsGoesOnAtTheNextLine) {
   // restarts, on which the low digits depend.
   e2e::RunOptions options;
   options.arguments = {"--seed", "43200"};
-  e2e::ProgramRun run = e2e::run_program(source_file("tests/e2e/four-phases.txt"), options);
+  e2e::ProgramRun run = e2e::run_program(e2e::source_file("tests/e2e/four-phases.txt"), options);
   const std::string rows =
       "   900.0000      1.5115182E-04  0.1822877      0.4500128      0.5499872    \r\n"
       "  0.8177124      0.9998494    \r\n"
