@@ -167,12 +167,19 @@ std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double 
   });
 }
 
+namespace {
+
+struct PureTransition {
+  double T;
+  int end;  // 0 for pure A, 1 for pure B
+  std::size_t from_phase, to_phase;
+};
+
 // Method: the lowest of the lines a + b·T at one end is followed up in T from
 // `from`: the next line to cross it from above is the one with the smallest
-// crossing temperature past the current one. Each change from a phase that
-// is not liquid to a liquid is a melting point.
-std::vector<Invariant> melting_points(const System& system, double from, double to) {
-  std::vector<Invariant> found;
+// crossing temperature past the current one. Lines that coincide are one.
+std::vector<PureTransition> transitions(const System& system, double from, double to) {
+  std::vector<PureTransition> found;
   const std::size_t n = system.phases.size();
   if (n == 0 || !(to >= from)) return found;
   for (int end = 0; end < 2; ++end) {
@@ -193,14 +200,31 @@ std::vector<Invariant> melting_points(const System& system, double from, double 
         }
       }
       if (next == current || next_T > to) break;
-      if (system.phases[next].liquid && !system.phases[current].liquid) {
-        const double x = end == 0 ? 0.0 : 1.0;
-        found.push_back({next_T, InvariantKind::Melting, {int(current) + 1, int(next) + 1}, {x, x}});
-      }
+      found.push_back({next_T, end, current, next});
       current = next;
       T = next_T;
     }
   }
+  return found;
+}
+
+}  // namespace
+
+std::vector<Invariant> melting_points(const System& system, double from, double to) {
+  std::vector<Invariant> found;
+  for (const PureTransition& t : transitions(system, from, to)) {
+    const bool solid_below = !system.phases[t.from_phase].liquid;
+    if (!solid_below) continue;
+    const double x = t.end == 0 ? 0.0 : 1.0;
+    const InvariantKind kind = system.phases[t.to_phase].liquid ? InvariantKind::Melting : InvariantKind::Allotropic;
+    found.push_back({t.T, kind, {int(t.from_phase) + 1, int(t.to_phase) + 1}, {x, x}});
+  }
+  return found;
+}
+
+std::vector<double> pure_transitions(const System& system, double from, double to) {
+  std::vector<double> found;
+  for (const PureTransition& t : transitions(system, from, to)) found.push_back(t.T);
   return found;
 }
 

@@ -33,8 +33,13 @@ std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x);
 std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x);
 
 // Where the phase of lowest energy at pure A (x = 0) or pure B (x = 1)
-// changes from one that is not liquid to a liquid, within [from, to]. The
-// pure energies are linear in T, so these are exact.
+// changes within [from, to]: from a phase that is not liquid to a liquid (a
+// melting point) or to another that is not liquid (an allotropic
+// transformation). The pure energies are linear in T, so these are exact.
 std::vector<Invariant> melting_points(const System& system, double from, double to);
+
+// Every temperature within [from, to] at which the phase of lowest energy at
+// either end changes, whatever the phases.
+std::vector<double> pure_transitions(const System& system, double from, double to);
 
 }  // namespace equilibrium

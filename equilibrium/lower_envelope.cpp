@@ -155,6 +155,7 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     }
   }
   const auto lowest_g = [&](std::size_t i) { return reduced_[std::size_t(lowest_[i]) * m + i]; };
+  settle_ties(m, eps);
 
   hull_.clear();
   for (std::size_t i = 0; i < m; ++i) {
@@ -293,6 +294,16 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     }
   }
   return trouble.empty();
+}
+
+void EnvelopeSolver::settle_ties(std::size_t m, double eps) {
+  minimum_.resize(m);
+  for (std::size_t i = 0; i < m; ++i) minimum_[i] = reduced_[std::size_t(lowest_[i]) * m + i];
+  const auto ties = [&](int phase, std::size_t i) { return reduced_[std::size_t(phase) * m + i] <= minimum_[i] + eps; };
+  for (std::size_t i = m - 1; i-- > 0;)
+    if (lowest_[i] != lowest_[i + 1] && ties(lowest_[i + 1], i)) lowest_[i] = lowest_[i + 1];
+  for (std::size_t i = 1; i < m; ++i)
+    if (lowest_[i] != lowest_[i - 1] && ties(lowest_[i - 1], i)) lowest_[i] = lowest_[i - 1];
 }
 
 double EnvelopeSolver::lowest_above_line(double T, double mu_A, double mu_B) {

@@ -44,12 +44,20 @@ class EnvelopeSolver {
  private:
   struct Candidate;
   bool assemble(const std::vector<PhaseAtT>& at, Envelope& envelope, std::vector<double>& trouble);
+  // Phases within `eps` of the lowest at a point are equal there: such a
+  // point takes the phase of its neighbour when it can, so that rounding
+  // does not make two phases alternate along x (two structures of one
+  // element near its end, or one phase entered twice). The pass from the
+  // right and then the one from the left let the phase that is lowest beyond
+  // a run of ties take it over.
+  void settle_ties(std::size_t m, double eps);
 
   System system_;
   std::vector<Composition> grid_;
   std::vector<Composition> points_;
   std::vector<double> reduced_;  // G of phase p at point i, less a common line: [p * points + i]
-  std::vector<int> lowest_;      // the phase lowest at each point
+  std::vector<int> lowest_;      // the phase lowest at each point (ties settled)
+  std::vector<double> minimum_;  // the lowest reduced energy at each point
   std::vector<std::size_t> hull_;  // indices of the lower hull's vertices
 };
 

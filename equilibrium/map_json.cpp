@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,9 +21,7 @@ Linear linear_from(const json& value) {
 }
 
 InvariantKind kind_from(const std::string& name) {
-  for (InvariantKind kind : {InvariantKind::Eutectic, InvariantKind::Peritectic, InvariantKind::Monotectic,
-                             InvariantKind::Eutectoid, InvariantKind::Peritectoid, InvariantKind::Syntectic,
-                             InvariantKind::Congruent, InvariantKind::Critical, InvariantKind::Melting})
+  for (InvariantKind kind : kAllInvariantKinds)
     if (kind_name(kind) == name) return kind;
   throw MapJsonError("unknown invariant kind \"" + name + "\"");
 }
@@ -67,9 +66,18 @@ std::string to_json(const PhaseMap& map) {
   for (const SinglePhaseRange& r : map.single_phase)
     ranges.push_back({{"T", r.T}, {"phase", r.phase}, {"x_from", r.x_from}, {"x_to", r.x_to}});
   json invariants = json::array();
-  for (const Invariant& i : map.invariants)
-    invariants.push_back(
-        {{"T", i.T}, {"kind", kind_name(i.kind)}, {"phases", i.phases}, {"compositions", i.compositions}});
+  for (const Invariant& i : map.invariants) {
+    // An unsolved change has no temperature, only the bracket it lies in.
+    if (i.kind == InvariantKind::Unsolved)
+      invariants.push_back({{"T", nullptr},
+                            {"bracket", json::array({i.T_from, i.T_to})},
+                            {"kind", kind_name(i.kind)},
+                            {"phases", i.phases},
+                            {"compositions", i.compositions}});
+    else
+      invariants.push_back(
+          {{"T", i.T}, {"kind", kind_name(i.kind)}, {"phases", i.phases}, {"compositions", i.compositions}});
+  }
   const json document = {
       {"format", "phasediagram-map"},
       {"version", 1},
@@ -111,9 +119,21 @@ PhaseMap map_from_json(std::string_view text) {
     for (const json& r : document.at("single_phase"))
       map.single_phase.push_back(
           {r.at("T").get<double>(), whole_number_from(r.at("phase"), "\"phase\""), r.at("x_from").get<double>(), r.at("x_to").get<double>()});
-    for (const json& i : document.at("invariants"))
-      map.invariants.push_back({i.at("T").get<double>(), kind_from(i.at("kind").get<std::string>()),
-                                whole_numbers_from(i.at("phases"), "\"phases\""), i.at("compositions").get<std::vector<double>>()});
+    for (const json& i : document.at("invariants")) {
+      Invariant invariant{0.0, kind_from(i.at("kind").get<std::string>()), whole_numbers_from(i.at("phases"), "\"phases\""),
+                          i.at("compositions").get<std::vector<double>>()};
+      if (invariant.kind == InvariantKind::Unsolved) {
+        const json& bracket = i.at("bracket");
+        if (!bracket.is_array() || bracket.size() != 2)
+          throw MapJsonError("malformed map document: an unsolved change's \"bracket\" must be [from, to]");
+        invariant.T_from = bracket.at(0).get<double>();
+        invariant.T_to = bracket.at(1).get<double>();
+        invariant.T = 0.5 * (invariant.T_from + invariant.T_to);
+      } else {
+        invariant.T = i.at("T").get<double>();
+      }
+      map.invariants.push_back(std::move(invariant));
+    }
   } catch (const json::exception& malformed) {
     throw MapJsonError(std::string("malformed map document: ") + malformed.what());
   }

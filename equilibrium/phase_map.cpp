@@ -13,8 +13,19 @@ std::string_view kind_name(InvariantKind kind) {
     case InvariantKind::Congruent: return "congruent";
     case InvariantKind::Critical: return "critical";
     case InvariantKind::Melting: return "melting";
+    case InvariantKind::Metatectic: return "metatectic";
+    case InvariantKind::Monotectoid: return "monotectoid";
+    case InvariantKind::CongruentTransformation: return "congruent-transformation";
+    case InvariantKind::Allotropic: return "allotropic";
+    case InvariantKind::Unsolved: return "unsolved";
   }
   return "unknown";
+}
+
+bool complete(const PhaseMap& map) {
+  for (const Invariant& invariant : map.invariants)
+    if (invariant.kind == InvariantKind::Unsolved) return false;
+  return true;
 }
 
 }  // namespace equilibrium

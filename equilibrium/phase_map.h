@@ -69,14 +69,23 @@ enum class InvariantKind {
   Congruent,    // two phases of one composition
   Critical,     // the top of a miscibility gap
   Melting,      // a pure component's melting point
+  Metatectic,   // b -> a + L on cooling
+  Monotectoid,  // a1 -> a2 + b, a gap in the solid a on one side (all solid)
+  CongruentTransformation,  // two solids of one composition
+  Allotropic,   // two solids of a pure component
+  Unsolved,     // a change seen within a bracket of temperature, not solved
 };
 
-// Phases and compositions in order of composition.
+// Phases and compositions in order of composition. An unsolved change has
+// no compositions; its phases are those that appear or go within the bracket
+// [T_from, T_to], and T is only the bracket's middle, for ordering.
 struct Invariant {
   double T = 0.0;
   InvariantKind kind = InvariantKind::Eutectic;
   std::vector<int> phases;
   std::vector<double> compositions;
+  double T_from = 0.0;
+  double T_to = 0.0;
 };
 
 struct PhaseMap {
@@ -88,7 +97,19 @@ struct PhaseMap {
 };
 
 // "eutectic", "peritectic", "monotectic", "eutectoid", "peritectoid",
-// "syntectic", "congruent", "critical", "melting".
+// "syntectic", "congruent", "critical", "melting", "metatectic",
+// "monotectoid", "congruent-transformation", "allotropic", "unsolved".
 std::string_view kind_name(InvariantKind kind);
+
+// Every kind, in declaration order.
+inline constexpr InvariantKind kAllInvariantKinds[] = {
+    InvariantKind::Eutectic,    InvariantKind::Peritectic,  InvariantKind::Monotectic,
+    InvariantKind::Eutectoid,   InvariantKind::Peritectoid, InvariantKind::Syntectic,
+    InvariantKind::Congruent,   InvariantKind::Critical,    InvariantKind::Melting,
+    InvariantKind::Metatectic,  InvariantKind::Monotectoid, InvariantKind::CongruentTransformation,
+    InvariantKind::Allotropic,  InvariantKind::Unsolved};
+
+// Whether the map is complete: no change was left unsolved.
+bool complete(const PhaseMap& map);
 
 }  // namespace equilibrium

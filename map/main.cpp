@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kExitDiffers = 1;
 constexpr int kExitError = 2;
+constexpr int kExitIncomplete = 3;
 constexpr double kMaxTemperatures = 100000;
 
 constexpr std::string_view kProgram = "phasediagram-map";
@@ -54,7 +55,9 @@ constexpr std::string_view kHelp =
     "  -h, --help           print this help and exit\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
-    "1 when --check finds a row that differs; 2 for an error.\n";
+    "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
+    "written but incomplete: a change it could not solve is given as 'unsolved'\n"
+    "with its bracket, and named in a warning.\n";
 
 struct Options {
   std::string answer_path;
@@ -206,6 +209,7 @@ int run(const Options& options) {
 
   std::optional<std::string> report;
   bool agrees = true;
+  bool map_complete = true;
   if (options.check_path) {
     std::vector<results::ResultRow> rows;
     try {
@@ -222,13 +226,17 @@ int run(const Options& options) {
   if (table_asked || !options.check_path) {
     const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, grid);
     const bool by_name = options.names.has_value();
+    map_complete = equilibrium::complete(map);
+    for (const std::string& warning : mapcli::unsolved_warnings(map, by_name))
+      std::cerr << kProgram << ": " << warning << "\n";
     if (options.csv_path) write_output(*options.csv_path, mapcli::tielines_csv(map, by_name));
     if (options.invariants_path) write_output(*options.invariants_path, mapcli::invariants_csv(map, by_name));
     if (options.json_path) write_output(*options.json_path, equilibrium::to_json(map));
     if (!table_asked) write_output("-", mapcli::tielines_csv(map, by_name));
   }
   if (report) write_output("-", *report);
-  return agrees ? 0 : kExitDiffers;
+  if (!agrees) return kExitDiffers;
+  return map_complete ? 0 : kExitIncomplete;
 }
 
 }  // namespace

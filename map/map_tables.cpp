@@ -37,7 +37,13 @@ std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name) {
 std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name) {
   std::string csv = "T,kind,phases,compositions\n";
   for (const equilibrium::Invariant& invariant : map.invariants) {
-    csv += shortest(invariant.T) + "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
+    // An unsolved change gives its bracket, a list of two temperatures like
+    // the other lists of the line, in place of a temperature it does not have.
+    if (invariant.kind == equilibrium::InvariantKind::Unsolved)
+      csv += shortest(invariant.T_from) + ";" + shortest(invariant.T_to);
+    else
+      csv += shortest(invariant.T);
+    csv += "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
       csv += (k ? ";" : "") + phase_label(map, invariant.phases[k], by_name);
     csv += ",";
@@ -46,6 +52,19 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name) {
     csv += "\n";
   }
   return csv;
+}
+
+std::vector<std::string> unsolved_warnings(const equilibrium::PhaseMap& map, bool by_name) {
+  std::vector<std::string> warnings;
+  for (const equilibrium::Invariant& invariant : map.invariants) {
+    if (invariant.kind != equilibrium::InvariantKind::Unsolved) continue;
+    std::string text = "warning: a change";
+    for (std::size_t k = 0; k < invariant.phases.size(); ++k)
+      text += (k ? ";" : " of phases ") + phase_label(map, invariant.phases[k], by_name);
+    warnings.push_back(text + " between " + shortest(invariant.T_from) + " and " + shortest(invariant.T_to) +
+                       " K was not solved");
+  }
+  return warnings;
 }
 
 std::string system_text(const equilibrium::System& system, const equilibrium::Grid& grid) {

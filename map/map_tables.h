@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "equilibrium/phase_map.h"
 
@@ -15,8 +16,14 @@ std::string shortest(double value);
 // Phases by number from 1, or by name when `by_name`.
 std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name);
 
-// "T,kind,phases,compositions", phases and compositions joined with ';'.
+// "T,kind,phases,compositions", phases and compositions joined with ';'. An
+// unsolved change gives its bracket "from;to" as T.
 std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name);
+
+// One message for each change the map could not solve, naming its interval
+// and phases: "warning: a change of phases 2;4 between 900.25 and 900.5 K was
+// not solved".
+std::vector<std::string> unsolved_warnings(const equilibrium::PhaseMap& map, bool by_name);
 
 // Every phase's G(A), G(B), L1, L2, L3 as a + b·T, which phases are liquids,
 // and the temperature range of the answer file and of the grid.

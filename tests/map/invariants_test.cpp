@@ -86,7 +86,7 @@ TEST(Invariants, KindsFollowWhichPhasesAreLiquids) {
     const char* name;
     equilibrium::System system;
     bool phase_1_liquid;
-    std::vector<InvariantKind> kinds;  // all but the melting points, in order of T
+    std::vector<InvariantKind> kinds;  // all but the pure components' transitions, in order of T
     std::vector<std::vector<int>> phases;
   };
   const KindCase cases[] = {
@@ -95,7 +95,7 @@ TEST(Invariants, KindsFollowWhichPhasesAreLiquids) {
       {"liquid gap", maptest::monotectic(), true,
        {InvariantKind::Eutectic, InvariantKind::Monotectic, InvariantKind::Critical}, {{2, 1, 3}, {2, 1, 1}, {1}}},
       {"no liquid", maptest::monotectic(), false,
-       {InvariantKind::Eutectoid, InvariantKind::Eutectoid, InvariantKind::Critical}, {{2, 1, 3}, {2, 1, 1}, {1}}},
+       {InvariantKind::Eutectoid, InvariantKind::Monotectoid, InvariantKind::Critical}, {{2, 1, 3}, {2, 1, 1}, {1}}},
       {"peritectic", maptest::example_system("ag-pt-peritectic.txt"), true, {InvariantKind::Peritectic}, {{1, 2, 3}}},
       {"peritectoid", maptest::example_system("ag-pt-peritectic.txt"), false, {InvariantKind::Peritectoid}, {{1, 2, 3}}},
   };
@@ -108,7 +108,7 @@ TEST(Invariants, KindsFollowWhichPhasesAreLiquids) {
     std::vector<InvariantKind> kinds;
     std::vector<std::vector<int>> phases;
     for (const auto& invariant : map.invariants) {
-      if (invariant.kind == InvariantKind::Melting) continue;
+      if (invariant.kind == InvariantKind::Melting || invariant.kind == InvariantKind::Allotropic) continue;
       kinds.push_back(invariant.kind);
       phases.push_back(invariant.phases);
     }
