@@ -27,7 +27,7 @@
 //    steps 2 to 4 run again, at most four times in all.
 // Special cases: no phase gives an empty envelope; one phase without a gap
 // gives that phase alone; a segment whose refinement fails keeps its hull
-// vertices (good to a grid spacing).
+// vertices (good to a grid spacing) and is marked as not refined.
 // Accuracy: refined compositions to about 1e-15; a dip shallower than the
 // energy tolerance (1e-9 of the largest energy in play) counts as touching.
 
@@ -211,10 +211,12 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     // Newton's method may reach a gap's two ends in either order.
     if (refined && c.phase_a == c.phase_b && refined->x_a > refined->x_b) std::swap(refined->x_a, refined->x_b);
     TieLine tie{envelope.T, c.phase_a + 1, xa, c.phase_b + 1, xb};
+    bool converged = false;
     if (refined && refined->x_a < refined->x_b) {
       if (near(c.vertex_a, refined->x_a) && near(c.vertex_b, refined->x_b)) {
         tie.x_a = refined->x_a;
         tie.x_b = refined->x_b;
+        converged = true;
       } else {
         add_trouble(refined->x_a);
         add_trouble(refined->x_b);
@@ -226,6 +228,7 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
       around(c.vertex_b);
     }
     envelope.tielines.push_back(tie);
+    envelope.refined.push_back(converged);
     envelope.phases.push_back(c.phase_b + 1);
   }
   for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {

@@ -18,6 +18,9 @@ struct Envelope {
   double T = 0.0;
   std::vector<int> phases;
   std::vector<TieLine> tielines;
+  // One for each tie-line: whether its common tangent converged. One that did
+  // not holds the hull's vertices, good only to a grid spacing.
+  std::vector<bool> refined;
 
   std::vector<SinglePhaseRange> single_phase_ranges() const;
 };

@@ -359,7 +359,18 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
   std::vector<double> hints;
   for (double T : grid_temperatures(grid)) {
     Envelope envelope = solver.at(T, hints);
-    map.tielines.insert(map.tielines.end(), envelope.tielines.begin(), envelope.tielines.end());
+    // Only a converged tangent is a tie-line; the state there is unsolved.
+    for (std::size_t k = 0; k < envelope.tielines.size(); ++k) {
+      const TieLine& t = envelope.tielines[k];
+      if (envelope.refined[k]) {
+        map.tielines.push_back(t);
+        continue;
+      }
+      Invariant unsolved{T, InvariantKind::Unsolved, {std::min(t.phase_a, t.phase_b), std::max(t.phase_a, t.phase_b)}, {}};
+      if (unsolved.phases[0] == unsolved.phases[1]) unsolved.phases.pop_back();
+      unsolved.T_from = unsolved.T_to = T;
+      map.invariants.push_back(std::move(unsolved));
+    }
     for (const SinglePhaseRange& range : envelope.single_phase_ranges()) map.single_phase.push_back(range);
     if (previous && previous->phases != envelope.phases) events.between_grid(*previous, envelope);
     hints.clear();

@@ -118,8 +118,17 @@ std::optional<std::pair<double, double>> invariant_extent(const equilibrium::Inv
   return std::make_pair(low, high);
 }
 
+// Two phases at one composition, or one phase's critical point: a dot.
 bool drawn_as_point(equilibrium::InvariantKind kind) {
-  return kind == equilibrium::InvariantKind::Congruent || kind == equilibrium::InvariantKind::Critical;
+  using equilibrium::InvariantKind;
+  return kind == InvariantKind::Congruent || kind == InvariantKind::Critical ||
+         kind == InvariantKind::CongruentTransformation || kind == InvariantKind::Allotropic;
+}
+
+// The words for a kind on the page.
+std::string kind_label(equilibrium::InvariantKind kind) {
+  if (kind == equilibrium::InvariantKind::CongruentTransformation) return "congruent transformation";
+  return std::string(equilibrium::kind_name(kind));
 }
 
 // Whether the segments from a to b and from c to d cross.
@@ -502,7 +511,7 @@ class MapDrawing {
 }  // namespace
 
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes) {
-  return std::string(equilibrium::kind_name(invariant.kind)) + " " + decimal(shown_temperature(axes, invariant.T), 1) +
+  return kind_label(invariant.kind) + " " + decimal(shown_temperature(axes, invariant.T), 1) +
          (axes.celsius ? " \xC2\xB0" "C" : " K");
 }
 
