@@ -1,10 +1,12 @@
 // Systems for the map's tests, written the way an answer file gives them.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "equilibrium/phase_map.h"
+#include "map/answer_file.h"
 
 namespace maptest {
 
@@ -60,6 +62,28 @@ inline equilibrium::System intermediate_phase() {
 inline equilibrium::System monotectic() {
   return system_of({phase(0, 0, 0, 0, 25000), phase(-15000, 10, 5000, 10, 20000), phase(5000, 10, -6000, 10, 20000)}, 400,
                    1700);
+}
+
+// An answer file written on one line, "/" for each line end; phase 1 the
+// liquid unless `liquid` is false.
+inline equilibrium::System answers(std::string line, bool liquid = true) {
+  std::replace(line.begin(), line.end(), '/', '\n');
+  equilibrium::System system = mapcli::read_answer_file(line).system;
+  if (liquid && !system.phases.empty()) system.phases[0].liquid = true;
+  return system;
+}
+
+// The same system with A and B swapped: G(A) and G(B) exchanged, and
+// Ω(x) = L1 + L2·x + L3·x² re-expanded in 1 − x.
+inline equilibrium::System mirrored(equilibrium::System system) {
+  for (equilibrium::Phase& p : system.phases) {
+    std::swap(p.GA, p.GB);
+    const auto [L1, L2, L3] = p.L;
+    p.L[0] = {L1.a + L2.a + L3.a, L1.b + L2.b + L3.b};
+    p.L[1] = {-L2.a - 2.0 * L3.a, -L2.b - 2.0 * L3.b};
+    p.L[2] = L3;
+  }
+  return system;
 }
 
 }  // namespace maptest

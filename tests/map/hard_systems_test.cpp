@@ -1,0 +1,142 @@
+// Systems that once made the map miss a point, invent one or name it wrongly:
+// congruent points at the end of the phase sequence, changes that coincide,
+// two gaps in one phase, a change hidden beside a pure component's
+// transition, phases equal at their ends, and kinds named after which phase
+// forms. Each is also mapped with A and B swapped, which must mirror it.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "equilibrium/phase_mapping.h"
+#include "system_builder.h"
+
+namespace {
+
+using equilibrium::InvariantKind;
+
+struct Expected {
+  InvariantKind kind;
+  double T;
+  std::vector<double> x;  // compositions to 1e-7, when given
+};
+
+struct Case {
+  const char* name;
+  const char* answers;  // one line, "/" for a line end
+  std::vector<Expected> invariants;  // every invariant but the pure components' transitions
+  double step = 1.0;
+};
+
+const Case kCases[] = {
+    {"lens minimum", "2/0 0/0 0/-10000 10/-12000 10/0 0/0 0/0 0/8000 0/0 0/0 0/700 1300",
+     {{InvariantKind::Congruent, 887.5, {0.375, 0.375}}}},
+    {"congruent point at the B end of the sequence",
+     "3/0 0/0 0/-12000 10/-10000 10/-13000 10/4000 0/0 0/0 0/0 0/8000 0/0 0/0 0/15000 0/0 0/0 0/700 1350",
+     {{InvariantKind::Congruent, 887.5, {0.625, 0.625}}, {InvariantKind::Peritectic, 1001.1009524682, {}}}},
+    {"two eutectics at one temperature",
+     "4/0 0/0 0/-10000 10/-2000 10/-2000 10/-10000 10/0 10/0 10/-10000 0/0 0/0 0/10000 0/0 0/0 0/10000 0/0 0/0 "
+     "0/-40000 0/0 0/0 0/500 1100",
+     {{InvariantKind::Eutectic, 700.649971498, {}},
+      {InvariantKind::Eutectic, 700.649971498, {}},
+      {InvariantKind::Congruent, 750, {0.5, 0.5}}}},
+    {"two gaps closing together", "1/0 0/0 0/0 0/-100000 0/100000 0/600 1200",
+     {{InvariantKind::Critical, 1002.325394916, {0.0917517095}},
+      {InvariantKind::Critical, 1002.325394916, {0.9082482905}}}},
+    {"two gaps closing apart", "1/0 0/0 0/0 0/-103000 0/100000 0/600 1200",
+     {{InvariantKind::Critical, 900.453425124, {0.912658726}}, {InvariantKind::Critical, 1046.06603963, {}}}},
+    {"a change beside a pure component's transition",
+     "4/0 0/0 0/-12007.4 12/2000 10/-10007 10/0 10/5000 10/-12000 10/-5000 0/0 0/0 0/15000 0/0 0/0 0/10000 0/0 0/0 "
+     "0/10000 0/0 0/0 0/900 1100",
+     {{InvariantKind::Metatectic, 1000.113107434, {}}}},
+    {"metatectic",
+     "4/0 0/0 0/-17600 12/0 10/-15000 10/-7000 10/10000 0/-6000 10/-20000 0/0 0/0 0/10000 0/0 0/0 0/10000 0/0 0/0 "
+     "0/10000 0/0 0/0 0/400 1600",
+     {{InvariantKind::Metatectic, 1275.079082354, {}}}},
+    {"a phase below another with the same ends",
+     "4/0 0/0 0/-4770 7.9419/-3030 13.9186/-2770 7.9419/-7030 13.9186/-4770 7.9419/-3030 13.9186/5000 0/0 0/0 "
+     "0/1000 0/0 0/0 0/12000 0/0 0/0 0/900 0/0 0/0 0/400 610",
+     {{InvariantKind::Eutectic, 454.8159515162, {}}}},
+    {"the same, 1 J/mol apart at B",
+     "4/0 0/0 0/-4770 7.9419/-3030 13.9186/-2770 7.9419/-7030 13.9186/-4770 7.9419/-3031 13.9186/5000 0/0 0/0 "
+     "0/1000 0/0 0/0 0/12000 0/0 0/0 0/1000 0/0 0/0 0/400 610",
+     {{InvariantKind::Eutectic, 454.3424775738, {}}}},
+    {"two solids of A equal at a grid temperature",
+     "3/0 0/0 0/-13260 9.7644/-17480 10.1157/-11260 8.1644/-12480 10.1157/11000 0/0 0/0 0/10000 0/0 0/0 0/5000 0/0 "
+     "0/0 0/1200 1800",
+     {{InvariantKind::Peritectic, 1453.650265440, {}}}},
+};
+
+std::vector<const equilibrium::Invariant*> inner(const equilibrium::PhaseMap& map) {
+  std::vector<const equilibrium::Invariant*> found;
+  for (const auto& invariant : map.invariants)
+    if (invariant.kind != InvariantKind::Melting && invariant.kind != InvariantKind::Allotropic)
+      found.push_back(&invariant);
+  return found;
+}
+
+void expect_invariants(const equilibrium::PhaseMap& map, const std::vector<Expected>& expected, bool mirror) {
+  EXPECT_TRUE(equilibrium::complete(map));
+  const auto found = inner(map);
+  ASSERT_EQ(found.size(), expected.size());
+  for (const Expected& e : expected) {
+    bool matched = false;
+    for (const equilibrium::Invariant* f : found) {
+      if (f->kind != e.kind || std::fabs(f->T - e.T) > 1e-8) continue;
+      if (!e.x.empty()) {
+        ASSERT_EQ(f->compositions.size(), e.x.size());
+        bool same = true;
+        for (std::size_t k = 0; k < e.x.size(); ++k) {
+          const double want = mirror ? 1.0 - e.x[e.x.size() - 1 - k] : e.x[k];
+          same = same && std::fabs(f->compositions[k] - want) < 1e-7;
+        }
+        if (!same) continue;
+      }
+      matched = true;
+    }
+    EXPECT_TRUE(matched) << equilibrium::kind_name(e.kind) << " at " << e.T;
+  }
+}
+
+TEST(HardSystems, EveryPointFoundOnceNamedRightInBothOrders) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const equilibrium::System system = maptest::answers(c.answers);
+    const equilibrium::Grid grid{double(system.TLOW), double(system.THIGH), c.step};
+    {
+      SCOPED_TRACE("as given");
+      expect_invariants(equilibrium::compute_map(system, grid), c.invariants, false);
+    }
+    {
+      SCOPED_TRACE("A and B swapped");
+      expect_invariants(equilibrium::compute_map(maptest::mirrored(system), grid), c.invariants, true);
+    }
+  }
+}
+
+// Phases equal at the ends must not give tie-lines between them there, nor
+// points where they touch, nor single-phase slivers at a tie.
+TEST(HardSystems, PhasesEqualAtTheirEndsInventNothing) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const equilibrium::System system = maptest::answers(c.answers);
+    const equilibrium::PhaseMap map =
+        equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), c.step});
+    for (const equilibrium::TieLine& t : map.tielines) {
+      ASSERT_GT(t.x_b - t.x_a, 1e-9) << "at " << t.T;
+      ASSERT_GT(t.x_a, 1e-6) << "at " << t.T;
+      ASSERT_LT(t.x_b, 1.0 - 1e-6) << "at " << t.T;
+    }
+    // No slivers: at most the five fields that the two eutectics have
+    // between them at any one temperature.
+    std::size_t at_one_T = 0;
+    for (std::size_t k = 0; k < map.single_phase.size(); ++k) {
+      at_one_T = k > 0 && map.single_phase[k].T == map.single_phase[k - 1].T ? at_one_T + 1 : 1;
+      ASSERT_LE(at_one_T, 5u) << "at " << map.single_phase[k].T;
+    }
+  }
+}
+
+}  // namespace
