@@ -80,9 +80,12 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
 std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std::array<int, 3>& phases, double T,
                                                  const std::array<double, 3>& x) {
   std::array<double, 3> u{};
+  // A start that rounded to a pure component (a phase that hardly dissolves
+  // the other) begins as far out as a double can tell from it.
+  constexpr double kOuterLogit = 37.0;
   for (int k = 0; k < 3; ++k) {
-    if (!(x[k] > 0.0 && x[k] < 1.0)) return std::nullopt;
-    u[k] = Composition::from_x(x[k]).logit();
+    if (!(x[k] >= 0.0 && x[k] <= 1.0)) return std::nullopt;
+    u[k] = x[k] == 0.0 ? -kOuterLogit : x[k] == 1.0 ? kOuterLogit : Composition::from_x(x[k]).logit();
   }
   double previous = 1.0;
   std::array<PhaseAtT, 3> slope;

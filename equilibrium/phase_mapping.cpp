@@ -214,11 +214,14 @@ class EventFinder {
       return;
     }
     if (upper.T - lower.T < 1e-7 || depth > 60 || budget_ <= 0) {
+      // The changes of no known shape are one unsolved change in the bracket.
+      std::vector<int> phases;
       for (const Shape& shape : shapes) {
         if (shape.change == Change::AtAnEnd) continue;
         if (known) solve(shape, lower, upper);
-        else unsolved(shape.phases, lower.T, upper.T);
+        else phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
       }
+      if (!known) unsolved(phases, lower.T, upper.T);
       return;
     }
     const Envelope middle = at(0.5 * (lower.T + upper.T), lower, upper);

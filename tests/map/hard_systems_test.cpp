@@ -28,6 +28,7 @@ struct Case {
   const char* answers;  // one line, "/" for a line end
   std::vector<Expected> invariants;  // every invariant but the pure components' transitions
   double step = 1.0;
+  bool nearly_pure_solids = false;  // tie-lines within 1e-6 of an end are right
 };
 
 const Case kCases[] = {
@@ -63,6 +64,14 @@ const Case kCases[] = {
      "4/0 0/0 0/-4770 7.9419/-3030 13.9186/-2770 7.9419/-7030 13.9186/-4770 7.9419/-3031 13.9186/5000 0/0 0/0 "
      "0/1000 0/0 0/0 0/12000 0/0 0/0 0/1000 0/0 0/0 0/400 610",
      {{InvariantKind::Eutectic, 454.3424775738, {}}}},
+    // Every interaction 1e6 J/mol but a strongly negative liquid one: the
+    // solids are pure to 1e-78 and better.
+    {"extreme dilution",
+     "4/0 0/0 0/-10000 10/20000 0/20000 0/-12000 10/1000000 0/1000000 0/0 0/0 0/0 0/1000000 0/0 0/0 0/1000000 0/0 0/0 "
+     "0/-4000000 1000/0 0/0 0/400 2000",
+     {{InvariantKind::Eutectic, 692.361394894, {}}},
+     1.0,
+     true},
     {"two solids of A equal at a grid temperature",
      "3/0 0/0 0/-13260 9.7644/-17480 10.1157/-11260 8.1644/-12480 10.1157/11000 0/0 0/0 0/10000 0/0 0/0 0/5000 0/0 "
      "0/0 0/1200 1800",
@@ -126,6 +135,7 @@ TEST(HardSystems, PhasesEqualAtTheirEndsInventNothing) {
         equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), c.step});
     for (const equilibrium::TieLine& t : map.tielines) {
       ASSERT_GT(t.x_b - t.x_a, 1e-9) << "at " << t.T;
+      if (c.nearly_pure_solids) continue;
       ASSERT_GT(t.x_a, 1e-6) << "at " << t.T;
       ASSERT_LT(t.x_b, 1.0 - 1e-6) << "at " << t.T;
     }

@@ -117,6 +117,34 @@ TEST(MapCli, CheckNamesEachRowThatDiffers) {
             "checked 2 rows: 1 agree, 1 differ; tie-lines 0 stable, 0 metastable, 1 out of place, 1 missed\n");
 }
 
+// Two solids of one shape, 1 J/mol·K apart in entropy at both ends, swap at
+// every composition at once at 1000.5 K: a change with no single point to
+// solve for. The map is written whole, the change given with its bracket and
+// named on standard error, and the status tells that the map is incomplete.
+TEST(MapCli, AnUnsolvedChangeIsReportedWithItsBracketAndStatus3) {
+  e2e::TempFolder folder;
+  const auto result = run_map({"answers.txt", "--invariants", "inv.csv", "--json", "map.json"}, folder.path(),
+                              [](const std::filesystem::path& work) {
+                                e2e::write_file(work / "answers.txt",
+                                                "3\n0 0\n0 0\n-20000 10\n-24000 12\n-21000.5 11\n-25000.5 13\n"
+                                                "0 0\n0 0\n0 0\n5000 0\n0 0\n0 0\n5000 0\n0 0\n0 0\n998 1003\n");
+                              });
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, testing::MatchesRegex("phasediagram-map: warning: a change of phases 2;3 between "
+                                                "1000\\.49999[0-9]* and 1000\\.5[0-9]* K was not solved\n"));
+  const auto invariants = e2e::read_file(folder.path() / "inv.csv");
+  ASSERT_TRUE(invariants);
+  EXPECT_THAT(*invariants, testing::MatchesRegex("T,kind,phases,compositions\n"
+                                                 "1000\\.49999[0-9]*;1000\\.5[0-9]*,unsolved,2;3,\n"
+                                                 "1000\\.5,allotropic,3;2,0;0\n"
+                                                 "1000\\.5,allotropic,3;2,1;1\n"));
+  const auto json = e2e::read_file(folder.path() / "map.json");
+  ASSERT_TRUE(json);
+  EXPECT_THAT(*json, testing::ContainsRegex("\\{\"T\":null,\"bracket\":\\[1000\\.49999[0-9]*,1000\\.5[0-9]*\\],"
+                                            "\"compositions\":\\[\\],\"kind\":\"unsolved\",\"phases\":\\[2,3\\]\\}"));
+}
+
 TEST(MapCli, ErrorsNameTheProblemAndWriteNothing) {
   struct Case {
     std::string name;

@@ -17,7 +17,11 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
   equilibrium::System system = maptest::intermediate_phase();
   system.phases[3].name = "γ \"gamma\"";
   system.phases[1].GA = {-10000.1, 0.1 + 0.2};  // digits a short form must keep
-  const equilibrium::PhaseMap map = equilibrium::compute_map(system, {800, 860, 0.5});
+  equilibrium::PhaseMap map = equilibrium::compute_map(system, {800, 860, 0.5});
+  equilibrium::Invariant unsolved{855.25, equilibrium::InvariantKind::Unsolved, {2, 4}, {}};
+  unsolved.T_from = 855.0;
+  unsolved.T_to = 855.5;
+  map.invariants.push_back(unsolved);
   const equilibrium::PhaseMap back = equilibrium::map_from_json(equilibrium::to_json(map));
   ASSERT_EQ(back.system.phases.size(), map.system.phases.size());
   for (std::size_t p = 0; p < map.system.phases.size(); ++p) {
@@ -42,6 +46,8 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
     EXPECT_EQ(back.invariants[k].kind, map.invariants[k].kind);
     EXPECT_EQ(back.invariants[k].phases, map.invariants[k].phases);
     EXPECT_EQ(back.invariants[k].compositions, map.invariants[k].compositions);
+    EXPECT_EQ(back.invariants[k].T_from, map.invariants[k].T_from);
+    EXPECT_EQ(back.invariants[k].T_to, map.invariants[k].T_to);
   }
 }
 
@@ -64,6 +70,7 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
       {"a missing field", replaced("\"x_a\"", "\"xa\""), "x_a"},
       {"a pair of three", replaced("\"GA\":[0.0,0.0]", "\"GA\":[0,0,0]"), "coefficient pair"},
       {"an unknown kind", replaced("\"melting\"", "\"boiling\""), "boiling"},
+      {"an unsolved change without its bracket", replaced("\"melting\"", "\"unsolved\""), "bracket"},
       {"a text for a number", replaced("\"T\":1000.0", "\"T\":\"hot\""), "type"},
       // Phase numbers and the answer file's range are whole 32-bit numbers:
       // a real there, however large, is refused rather than converted.
