@@ -187,9 +187,20 @@ std::vector<PureTransition> transitions(const System& system, double from, doubl
   if (n == 0 || !(to >= from)) return found;
   for (int end = 0; end < 2; ++end) {
     const auto line = [&](std::size_t p) -> const Linear& { return end == 0 ? system.phases[p].GA : system.phases[p].GB; };
+    // Of phases equal at the end, the one that stays lower inside is the one
+    // stable there: the slope of G − R·T·x·ln x (at A) as x leaves the end,
+    // GB − GA + Ω(0), or its mirror at B.
+    const auto inner = [&](std::size_t p, double T) {
+      const PhaseAtT at = PhaseAtT::of(system.phases[p], T);
+      return end == 0 ? at.GB - at.GA + at.omega(0.0) : at.GA - at.GB + at.omega(1.0);
+    };
+    const auto lower = [&](std::size_t p, std::size_t q, double T) {
+      const double gp = line(p).at(T), gq = line(q).at(T);
+      return gp < gq || (gp == gq && inner(p, T) < inner(q, T));
+    };
     std::size_t current = 0;
     for (std::size_t p = 1; p < n; ++p)
-      if (line(p).at(from) < line(current).at(from)) current = p;
+      if (lower(p, current, from)) current = p;
     double T = from;
     for (std::size_t guard = 0; guard < n; ++guard) {
       double next_T = std::numeric_limits<double>::infinity();
@@ -197,7 +208,7 @@ std::vector<PureTransition> transitions(const System& system, double from, doubl
       for (std::size_t p = 0; p < n; ++p) {
         if (p == current || !(line(p).b < line(current).b)) continue;
         const double crossing = (line(p).a - line(current).a) / (line(current).b - line(p).b);
-        if (crossing > T && crossing < next_T) {
+        if (crossing > T && (crossing < next_T || (crossing == next_T && inner(p, crossing) < inner(next, crossing)))) {
           next_T = crossing;
           next = p;
         }

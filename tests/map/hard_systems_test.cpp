@@ -150,3 +150,22 @@ TEST(HardSystems, PhasesEqualAtTheirEndsInventNothing) {
 }
 
 }  // namespace
+
+// Two fcc phases with the same pure energies, one lower towards A and one
+// towards B: each point names the phase stable there, the melting points too.
+TEST(HardSystems, PhasesSharingPureEnergiesAreNamedWhereEachIsStable) {
+  const std::string answers =
+      "3/0 0/0 0/-11280 9.1341/-13260 9.7644/-11280 9.1341/-13260 9.7644/19044.4 -6.77438/-3320 4.62/0 0/"
+      "28217.1 -6.79363/13203.8 -2.65994/0 0/30217.1 -6.79363/9203.8 -2.65994/0 0/900 1400";
+  for (const bool mirror : {false, true}) {
+    SCOPED_TRACE(mirror ? "A and B swapped" : "as given");
+    equilibrium::System system = maptest::answers(answers);
+    if (mirror) system = maptest::mirrored(system);
+    const equilibrium::PhaseMap map = equilibrium::compute_map(system, {900, 1400, 1});
+    std::vector<std::vector<int>> phases;
+    for (const auto& invariant : map.invariants) phases.push_back(invariant.phases);
+    const std::vector<std::vector<int>> as_given{{2, 1, 3}, {2, 1}, {3, 1}};
+    const std::vector<std::vector<int>> swapped{{3, 1, 2}, {2, 1}, {3, 1}};  // by temperature
+    EXPECT_EQ(phases, mirror ? swapped : as_given);
+  }
+}
