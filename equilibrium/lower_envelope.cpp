@@ -72,6 +72,43 @@ double polish_minimum(double lo, double hi, double start, const std::function<do
   return x;
 }
 
+// Makes the envelope convex where a phase between two tie-lines lies above
+// the line joining their outer ends (higher than `tolerance`): that phase is
+// not stable, and the outer two are joined by their own common tangent. The
+// hull can keep such a phase when it lies within a rounding of the tangent at
+// the sampled compositions but not at the refined ones.
+void join_over_raised_phases(const std::vector<PhaseAtT>& at, Envelope& envelope, double tolerance) {
+  for (std::size_t k = 0; k + 1 < envelope.tielines.size();) {
+    const TieLine& left = envelope.tielines[k];
+    const TieLine& right = envelope.tielines[k + 1];
+    const PhaseAtT& outer_a = at[std::size_t(left.phase_a - 1)];
+    const PhaseAtT& outer_b = at[std::size_t(right.phase_b - 1)];
+    const PhaseAtT& middle = at[std::size_t(left.phase_b - 1)];
+    const double g_a = outer_a.G(Composition::from_x(left.x_a));
+    const double slope = (outer_b.G(Composition::from_x(right.x_b)) - g_a) / (right.x_b - left.x_a);
+    double raised = -std::numeric_limits<double>::infinity();
+    for (double x : {left.x_b, right.x_a}) raised = std::max(raised, middle.G(Composition::from_x(x)) - (g_a + slope * (x - left.x_a)));
+    if (!(raised > tolerance)) {
+      ++k;
+      continue;
+    }
+    std::optional<TangentPair> joined = refine_common_tangent(outer_a, outer_b, left.x_a, right.x_b);
+    if (joined && left.phase_a == right.phase_b && joined->x_a > joined->x_b) std::swap(joined->x_a, joined->x_b);
+    TieLine tie{envelope.T, left.phase_a, left.x_a, right.phase_b, right.x_b};
+    const bool converged = joined && joined->x_a < joined->x_b;
+    if (converged) {
+      tie.x_a = joined->x_a;
+      tie.x_b = joined->x_b;
+    }
+    envelope.tielines[k] = tie;
+    envelope.refined[k] = converged && envelope.refined[k] && envelope.refined[k + 1];
+    envelope.tielines.erase(envelope.tielines.begin() + std::ptrdiff_t(k + 1));
+    envelope.refined.erase(envelope.refined.begin() + std::ptrdiff_t(k + 1));
+    envelope.phases.erase(envelope.phases.begin() + std::ptrdiff_t(k + 1));
+    if (k > 0) --k;  // the joined tie-line may now raise the phase before it
+  }
+}
+
 }  // namespace
 
 std::vector<SinglePhaseRange> Envelope::single_phase_ranges() const {
@@ -231,6 +268,7 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     envelope.refined.push_back(converged);
     envelope.phases.push_back(c.phase_b + 1);
   }
+  join_over_raised_phases(at, envelope, 1e-3 * eps);
   for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {
     if (envelope.tielines[k - 1].x_b > envelope.tielines[k].x_a) {
       add_trouble(envelope.tielines[k - 1].x_b);
