@@ -166,7 +166,30 @@ Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
     for (double x : trouble)
       if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
   }
+  measure_heights(at, envelope);
   return envelope;
+}
+
+void EnvelopeSolver::measure_heights(const std::vector<PhaseAtT>& at, Envelope& envelope) const {
+  const std::size_t n = at.size();
+  envelope.height.assign(n, std::numeric_limits<double>::infinity());
+  if (envelope.phases.empty()) return;
+  for (int phase : envelope.phases) envelope.height[std::size_t(phase - 1)] = 0.0;
+  std::size_t piece = 0;  // the tie-line at or after the composition
+  for (const Composition& c : points_) {
+    while (piece < envelope.tielines.size() && envelope.tielines[piece].x_b < c.x) ++piece;
+    double e = 0.0;
+    if (piece < envelope.tielines.size() && envelope.tielines[piece].x_a <= c.x) {
+      const TieLine& t = envelope.tielines[piece];
+      const double g_a = at[std::size_t(t.phase_a - 1)].G(Composition::from_x(t.x_a));
+      const double g_b = at[std::size_t(t.phase_b - 1)].G(Composition::from_x(t.x_b));
+      e = g_a + (g_b - g_a) * (c.x - t.x_a) / (t.x_b - t.x_a);
+    } else {
+      e = at[std::size_t(envelope.phases[piece] - 1)].G(c);
+    }
+    for (std::size_t p = 0; p < n; ++p)
+      if (envelope.height[p] > 0.0) envelope.height[p] = std::min(envelope.height[p], std::max(0.0, at[p].G(c) - e));
+  }
 }
 
 bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelope, std::vector<double>& trouble) {

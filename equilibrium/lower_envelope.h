@@ -21,6 +21,9 @@ struct Envelope {
   // One for each tie-line: whether its common tangent converged. One that did
   // not holds the hull's vertices, good only to a grid spacing.
   std::vector<bool> refined;
+  // One for each phase of the system: its least height above the envelope
+  // on the composition samples (J/mol), 0 for a phase in it.
+  std::vector<double> height;
 
   std::vector<SinglePhaseRange> single_phase_ranges() const;
 };
@@ -54,6 +57,7 @@ class EnvelopeSolver {
   // right and then the one from the left let the phase that is lowest beyond
   // a run of ties take it over.
   void settle_ties(std::size_t m, double eps);
+  void measure_heights(const std::vector<PhaseAtT>& at, Envelope& envelope) const;
 
   System system_;
   std::vector<Composition> grid_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "equilibrium/invariant_solver.h"
@@ -203,6 +204,14 @@ class EventFinder {
     between(below, above);
   }
 
+  // Looks inside an interval whose ends have the same phases, through an
+  // envelope within it that differs (a field that opens and closes again
+  // between the two grid temperatures).
+  void through(const Envelope& lower, const Envelope& inside, const Envelope& upper) {
+    between_grid(lower, inside);
+    between_grid(inside, upper);
+  }
+
  private:
   void between(const Envelope& lower, const Envelope& upper, int depth = 0) {
     if (lower.phases == upper.phases) return;
@@ -338,6 +347,32 @@ class EventFinder {
   int budget_ = 0;
 };
 
+// Where a phase outside three envelopes at T0 < T1 < T2 would touch the
+// envelope between them: its height above them, fitted by a parabola in T,
+// has its least value at or below 0 within (T0, T2). Nothing when no phase
+// dips so.
+std::optional<double> dip_between(const Envelope& e0, const Envelope& e1, const Envelope& e2) {
+  std::optional<double> found;
+  double deepest = 0.0;
+  const double T0 = e0.T, T1 = e1.T, T2 = e2.T;
+  for (std::size_t p = 0; p < e1.height.size(); ++p) {
+    const double h0 = e0.height[p], h1 = e1.height[p], h2 = e2.height[p];
+    if (!(h0 > 0.0 && h1 > 0.0 && h2 > 0.0) || !std::isfinite(h0 + h1 + h2)) continue;
+    const double s01 = (h1 - h0) / (T1 - T0), s12 = (h2 - h1) / (T2 - T1);
+    const double curvature = (s12 - s01) / (T2 - T0);  // half the second derivative
+    if (!(curvature > 0.0)) continue;
+    // h(T) = h1 + b·(T − T1) + curvature·(T − T1)², b fitted to both slopes.
+    const double b = s01 + curvature * (T1 - T0);
+    const double vertex = T1 - b / (2.0 * curvature);
+    const double least = h1 - b * b / (4.0 * curvature);
+    if (vertex > T0 && vertex < T2 && least <= deepest) {
+      deepest = least;
+      found = vertex;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 double grid_size(const Grid& grid) {
@@ -359,6 +394,8 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
   EnvelopeSolver solver(map.system);
   EventFinder events(map.system, solver, map.invariants);
   std::optional<Envelope> previous;
+  std::vector<Envelope> recent;  // the last three grid temperatures' envelopes
+  double probed_below = -std::numeric_limits<double>::infinity();  // the last interval looked inside
   std::vector<double> hints;
   for (double T : grid_temperatures(grid)) {
     Envelope envelope = solver.at(T, hints);
@@ -376,6 +413,19 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
     }
     for (const SinglePhaseRange& range : envelope.single_phase_ranges()) map.single_phase.push_back(range);
     if (previous && previous->phases != envelope.phases) events.between_grid(*previous, envelope);
+    recent.push_back(envelope);
+    if (recent.size() > 3) recent.erase(recent.begin());
+    if (recent.size() == 3) {
+      if (const std::optional<double> dip = dip_between(recent[0], recent[1], recent[2])) {
+        const Envelope& lower = *dip < recent[1].T ? recent[0] : recent[1];
+        const Envelope& upper = *dip < recent[1].T ? recent[1] : recent[2];
+        if (lower.T > probed_below && lower.phases == upper.phases) {
+          probed_below = lower.T;
+          const Envelope inside = solver.at(*dip, hints);
+          if (inside.phases != lower.phases) events.through(lower, inside, upper);
+        }
+      }
+    }
     hints.clear();
     for (const TieLine& t : envelope.tielines) {
       hints.push_back(t.x_a);

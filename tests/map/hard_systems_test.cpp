@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "system_builder.h"
 
@@ -29,6 +30,7 @@ struct Case {
   std::vector<Expected> invariants;  // every invariant but the pure components' transitions
   double step = 1.0;
   bool nearly_pure_solids = false;  // tie-lines within 1e-6 of an end are right
+  bool no_liquid = false;
 };
 
 const Case kCases[] = {
@@ -72,6 +74,15 @@ const Case kCases[] = {
      {{InvariantKind::Eutectic, 692.361394894, {}}},
      1.0,
      true},
+    // Phase 2 lies 3.4e-4 J/mol above the gap's tangent at 1000 and 1001 K
+    // and is stable only in between.
+    {"a field within one grid interval",
+     "2/-12814 0/-12814 0/0.7073386 1.979873/0.7073386 1.979873/20000 0/0 0/0 0/-40000 0/0 0/0 0/900 1100",
+     {{InvariantKind::Eutectoid, 1000.081657189, {0.1691588666, 0.5, 0.8308411334}},
+      {InvariantKind::Peritectoid, 1000.918397890, {0.1697376661, 0.5, 0.8302623339}}},
+     1.0,
+     false,
+     true},
     {"two solids of A equal at a grid temperature",
      "3/0 0/0 0/-13260 9.7644/-17480 10.1157/-11260 8.1644/-12480 10.1157/11000 0/0 0/0 0/10000 0/0 0/0 0/5000 0/0 "
      "0/0 0/1200 1800",
@@ -112,7 +123,7 @@ void expect_invariants(const equilibrium::PhaseMap& map, const std::vector<Expec
 TEST(HardSystems, EveryPointFoundOnceNamedRightInBothOrders) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const equilibrium::System system = maptest::answers(c.answers);
+    const equilibrium::System system = maptest::answers(c.answers, !c.no_liquid);
     const equilibrium::Grid grid{double(system.TLOW), double(system.THIGH), c.step};
     {
       SCOPED_TRACE("as given");
@@ -127,10 +138,21 @@ TEST(HardSystems, EveryPointFoundOnceNamedRightInBothOrders) {
 
 // Phases equal at the ends must not give tie-lines between them there, nor
 // points where they touch, nor single-phase slivers at a tie.
+TEST(HardSystems, NoPhaseIsStableAboveTheTangentOfOthers) {
+  const equilibrium::System system = maptest::answers(kCases[10].answers, false);
+  ASSERT_STREQ(kCases[10].name, "a field within one grid interval");
+  equilibrium::EnvelopeSolver solver(system);
+  for (double T : {1000.0, 1001.0}) {
+    const equilibrium::Envelope envelope = solver.at(T);
+    EXPECT_EQ(envelope.phases, (std::vector<int>{1, 1})) << T;
+  }
+  EXPECT_EQ(solver.at(1000.5).phases, (std::vector<int>{1, 2, 1}));
+}
+
 TEST(HardSystems, PhasesEqualAtTheirEndsInventNothing) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const equilibrium::System system = maptest::answers(c.answers);
+    const equilibrium::System system = maptest::answers(c.answers, !c.no_liquid);
     const equilibrium::PhaseMap map =
         equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), c.step});
     for (const equilibrium::TieLine& t : map.tielines) {
