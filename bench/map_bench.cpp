@@ -1,5 +1,8 @@
 // phasediagram-map's cost: each shipped example over its whole range at 1 K
-// with its invariants, and a 10-phase system over 1000 K.
+// with its invariants, a 10-phase system over 1000 K, and systems whose
+// phases share pure-component energies (equal at the ends, or equal at one
+// grid temperature), which once flickered between phases.
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -70,8 +73,39 @@ void MapTenPhases(benchmark::State& state) {
   state.counters["invariants"] = double(invariants);
 }
 
+// An answer file written on one line, "/" for each line end.
+void MapAnswers(benchmark::State& state, std::string answers) {
+  std::replace(answers.begin(), answers.end(), '/', '\n');
+  equilibrium::System system = mapcli::read_answer_file(answers).system;
+  system.phases[0].liquid = true;
+  const equilibrium::Grid grid{double(system.TLOW), double(system.THIGH), 1.0};
+  std::size_t invariants = 0;
+  for (auto _ : state) {
+    const equilibrium::PhaseMap map = equilibrium::compute_map(system, grid);
+    invariants = map.invariants.size();
+  }
+  state.counters["invariants"] = double(invariants);
+}
+
+// Phase 4 is phase 2 with a lower interaction: below it at every inner x.
+const char* const kBelowWithSameEnds =
+    "4/0 0/0 0/-4770 7.9419/-3030 13.9186/-2770 7.9419/-7030 13.9186/-4770 7.9419/-3030 13.9186/5000 0/0 0/0 "
+    "0/1000 0/0 0/0 0/12000 0/0 0/0 0/900 0/0 0/0 0/400 610";
+// The same, with phase 4 1 J/mol lower at B and its interaction equal.
+const char* const kOneJouleApart =
+    "4/0 0/0 0/-4770 7.9419/-3030 13.9186/-2770 7.9419/-7030 13.9186/-4770 7.9419/-3031 13.9186/5000 0/0 0/0 "
+    "0/1000 0/0 0/0 0/12000 0/0 0/0 0/1000 0/0 0/0 0/400 610";
+// Pure A's two solids equal at exactly 1250 K, a grid temperature.
+const char* const kEqualAtAGridTemperature =
+    "3/0 0/0 0/-13260 9.7644/-17480 10.1157/-11260 8.1644/-12480 10.1157/11000 0/0 0/0 0/10000 0/0 0/0 0/5000 0/0 "
+    "0/0 0/1200 1800";
+
 }  // namespace
 
+BENCHMARK_CAPTURE(MapAnswers, below_with_same_ends, std::string(kBelowWithSameEnds))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MapAnswers, one_joule_apart, std::string(kOneJouleApart))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MapAnswers, equal_at_a_grid_temperature, std::string(kEqualAtAGridTemperature))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MapExample, ideal_lens, std::string("ideal-lens"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MapExample, cu_ni_lens, std::string("cu-ni-lens"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MapExample, pb_sn_eutectic, std::string("pb-sn-eutectic"))->Unit(benchmark::kMillisecond);
