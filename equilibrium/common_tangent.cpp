@@ -16,7 +16,8 @@ namespace equilibrium {
 // Special cases: a zero curvature or coinciding compositions make the system
 // singular: no result. A pair that ends within 1e-9 of each other is no
 // tangent either (the trivial solution of a phase against itself).
-// Accuracy: iterates until both compositions move by less than 1e-15, which
+// Accuracy: iterates until both compositions move by less than 1e-15 and
+// their minor fractions by less than 1e-10 of themselves, which
 // takes 3 to 6 steps from a start within a grid spacing, or until the steps
 // stop shrinking below 1e-10: near a critical point the curvature is so small
 // that the rounding of the potentials (about 1e-12 J/mol) moves the solution
@@ -28,8 +29,9 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
   Composition cb = Composition::from_x(x_b);
   double u_a = ca.logit();
   double u_b = cb.logit();
-  constexpr int kMaxSteps = 80;
+  constexpr int kMaxSteps = 400;
   constexpr double kMaxStep = 2.0;
+  constexpr double kRelativeWeight = 1e-5;
   double previous_move = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     const double F1 = a.mu_A(ca) - b.mu_A(cb);
@@ -50,7 +52,11 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
     u_b += du_b;
     const Composition na = Composition::from_logit(u_a);
     const Composition nb = Composition::from_logit(u_b);
-    const double moved = std::max(std::fabs(na.x - ca.x), std::fabs(nb.x - cb.x));
+    // A step in u is a relative step of the minor fraction: near an end it
+    // counts, so that a solubility of 1e-100 is not taken for converged
+    // because it moves by less than 1e-15.
+    const double moved =
+        std::max({std::fabs(na.x - ca.x), std::fabs(nb.x - cb.x), kRelativeWeight * std::max(std::fabs(du_a), std::fabs(du_b))});
     ca = na;
     cb = nb;
     const bool stalled = moved < 1e-10 && moved > 0.25 * previous_move;

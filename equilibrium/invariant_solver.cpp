@@ -10,7 +10,7 @@ namespace equilibrium {
 
 namespace {
 
-constexpr int kMaxSteps = 100;
+constexpr int kMaxSteps = 200;
 
 // A step in x (or 1e-4 of a step in K) below 1e-14, or one below 1e-9 that no
 // longer shrinks: the rounding of the residuals is reached.
@@ -127,7 +127,8 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     double moved = 0.0;
     for (int k = 0; k < 3; ++k) {
       u[k] += scale * delta[k + 1];
-      moved = std::max(moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x));
+      // A step in u is a relative step of the minor fraction, which counts near an end.
+      moved = std::max({moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x), 1e-5 * std::fabs(scale * delta[k + 1])});
     }
     if (!std::isfinite(T)) return std::nullopt;
     const double size = std::max(std::fabs(scale * delta[0]) * 1e-4, moved);

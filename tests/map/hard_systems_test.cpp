@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "equilibrium/gibbs_energy.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "system_builder.h"
@@ -189,5 +190,22 @@ TEST(HardSystems, PhasesSharingPureEnergiesAreNamedWhereEachIsStable) {
     const std::vector<std::vector<int>> as_given{{2, 1, 3}, {2, 1}, {3, 1}};
     const std::vector<std::vector<int>> swapped{{3, 1, 2}, {2, 1}, {3, 1}};  // by temperature
     EXPECT_EQ(phases, mirror ? swapped : as_given);
+  }
+}
+
+// Every interaction 1e6 J/mol: phase 2 dissolves B to about 1e-135 at 400 K,
+// where μB = GB + R·T·ln x + L1 in it equals G(B) of nearly pure phase 3.
+TEST(HardSystems, AnExtremeSolubilityKeepsItsRelativeAccuracy) {
+  const equilibrium::System system = maptest::answers(
+      "4/0 0/0 0/-10000 10/20000 0/20000 0/-12000 10/1000000 0/1000000 0/0 0/0 0/0 0/1000000 0/0 0/0 0/1000000 0/0 0/0 "
+      "0/1000000 0/0 0/0 0/400 2000");
+  equilibrium::EnvelopeSolver solver(system);
+  for (double T : {400.0, 401.0, 550.0}) {
+    SCOPED_TRACE(T);
+    const equilibrium::Envelope envelope = solver.at(T);
+    ASSERT_EQ(envelope.phases, (std::vector<int>{2, 3}));
+    const double RT = equilibrium::kGasConstant * T;
+    const double closed = std::exp(-(20000 + 1e6 - (-12000 + 10 * T)) / RT);
+    EXPECT_NEAR(envelope.tielines[0].x_a / closed, 1.0, 1e-9);
   }
 }
