@@ -162,7 +162,7 @@ Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
     attempt.T = T;
     const bool done = assemble(at, attempt, trouble);
     envelope = std::move(attempt);
-    if (done || trouble.empty()) break;
+    if (done || trouble.empty() || round + 1 == kRounds) break;
     for (double x : trouble)
       if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
   }
@@ -170,25 +170,30 @@ Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
   return envelope;
 }
 
+// The energies of the last assembly, on its samples, less its common line.
 void EnvelopeSolver::measure_heights(const std::vector<PhaseAtT>& at, Envelope& envelope) const {
   const std::size_t n = at.size();
+  const std::size_t m = points_.size();
   envelope.height.assign(n, std::numeric_limits<double>::infinity());
-  if (envelope.phases.empty()) return;
+  if (envelope.phases.empty() || reduced_.size() != n * m) return;
   for (int phase : envelope.phases) envelope.height[std::size_t(phase - 1)] = 0.0;
+  const auto reduced_at_end = [&](int phase, double x) {
+    return at[std::size_t(phase - 1)].G(Composition::from_x(x)) - (ref_A_ * (1.0 - x) + ref_B_ * x);
+  };
   std::size_t piece = 0;  // the tie-line at or after the composition
-  for (const Composition& c : points_) {
-    while (piece < envelope.tielines.size() && envelope.tielines[piece].x_b < c.x) ++piece;
+  for (std::size_t i = 0; i < m; ++i) {
+    const double x = points_[i].x;
+    while (piece < envelope.tielines.size() && envelope.tielines[piece].x_b < x) ++piece;
     double e = 0.0;
-    if (piece < envelope.tielines.size() && envelope.tielines[piece].x_a <= c.x) {
+    if (piece < envelope.tielines.size() && envelope.tielines[piece].x_a <= x) {
       const TieLine& t = envelope.tielines[piece];
-      const double g_a = at[std::size_t(t.phase_a - 1)].G(Composition::from_x(t.x_a));
-      const double g_b = at[std::size_t(t.phase_b - 1)].G(Composition::from_x(t.x_b));
-      e = g_a + (g_b - g_a) * (c.x - t.x_a) / (t.x_b - t.x_a);
+      const double g_a = reduced_at_end(t.phase_a, t.x_a), g_b = reduced_at_end(t.phase_b, t.x_b);
+      e = g_a + (g_b - g_a) * (x - t.x_a) / (t.x_b - t.x_a);
     } else {
-      e = at[std::size_t(envelope.phases[piece] - 1)].G(c);
+      e = reduced_[std::size_t(envelope.phases[piece] - 1) * m + i];
     }
     for (std::size_t p = 0; p < n; ++p)
-      if (envelope.height[p] > 0.0) envelope.height[p] = std::min(envelope.height[p], std::max(0.0, at[p].G(c) - e));
+      if (envelope.height[p] > 0.0) envelope.height[p] = std::min(envelope.height[p], std::max(0.0, reduced_[p * m + i] - e));
   }
 }
 
@@ -197,12 +202,13 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
   const std::size_t m = points_.size();
   const double eps = energy_tolerance(envelope.T);
 
-  double ref_A = at[0].GA, ref_B = at[0].GB;
+  ref_A_ = at[0].GA;
+  ref_B_ = at[0].GB;
   for (const PhaseAtT& p : at) {
-    ref_A = std::min(ref_A, p.GA);
-    ref_B = std::min(ref_B, p.GB);
+    ref_A_ = std::min(ref_A_, p.GA);
+    ref_B_ = std::min(ref_B_, p.GB);
   }
-  const auto reference = [&](const Composition& c) { return ref_A * c.y + ref_B * c.x; };
+  const auto reference = [&](const Composition& c) { return ref_A_ * c.y + ref_B_ * c.x; };
 
   reduced_.assign(n * m, 0.0);
   lowest_.assign(m, 0);
