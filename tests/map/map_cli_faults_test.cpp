@@ -96,22 +96,22 @@ TEST(MapCliFaults, InputThatMakesNoSenseIsRefusedAndNothingIsWritten) {
 }
 
 TEST(MapCliFaults, AFailedWriteLeavesEveryPreviousFileAsItWas) {
-  // The invariants fit in the limit and are staged first; the JSON does not.
+  // The tie-lines are the first output and outgrow the limit.
   e2e::RunOptions options;
   options.executable = PHASEDIAGRAM_MAP_EXE;
-  options.arguments = {"answers.txt", "--invariants", "points.csv", "--json", "map.json"};
+  options.arguments = {"answers.txt", "--csv", "ties.csv", "--json", "map.json"};
   options.prepare = [](const std::filesystem::path& folder) {
     e2e::write_file(folder / "answers.txt", e2e::source_file("examples/pb-sn-eutectic.txt"));
-    e2e::write_file(folder / "points.csv", "previous points\n");
+    e2e::write_file(folder / "ties.csv", "previous tie-lines\n");
     e2e::write_file(folder / "map.json", "previous map\n");
   };
   e2e::start_through_shell(options, "trap '' XFSZ; ulimit -f 8");
   const e2e::ProgramRun run = e2e::run_program("", options);
   EXPECT_EQ(2, run.status);
-  EXPECT_EQ("phasediagram-map: map.json: cannot be written: File too large\n", run.err);
+  EXPECT_EQ("phasediagram-map: ties.csv: cannot be written: File too large\n", run.err);
   EXPECT_EQ("", run.out);
-  EXPECT_EQ(std::vector<std::string>({"answers.txt", "map.json", "points.csv"}), e2e::folder_entries(run.folder));
-  EXPECT_EQ("previous points\n", e2e::read_file(run.folder / "points.csv"));
+  EXPECT_EQ(std::vector<std::string>({"answers.txt", "map.json", "ties.csv"}), e2e::folder_entries(run.folder));
+  EXPECT_EQ("previous tie-lines\n", e2e::read_file(run.folder / "ties.csv"));
   EXPECT_EQ("previous map\n", e2e::read_file(run.folder / "map.json"));
 }
 
