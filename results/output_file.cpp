@@ -71,15 +71,14 @@ void flush_folder(const std::string& path) {
 StagedFile::StagedFile(std::string path, std::string_view contents) : path_(std::move(path)) {
   // The rename replaces what the path names, so a symbolic link is followed
   // to the file it points at.
-  std::string& target = target_;
-  target = path_;
+  target_ = path_;
   struct stat status {};
-  bool exists = ::lstat(target.c_str(), &status) == 0;
+  bool exists = ::lstat(target_.c_str(), &status) == 0;
   if (exists && S_ISLNK(status.st_mode)) {
     char resolved[PATH_MAX];
-    if (::realpath(target.c_str(), resolved) != nullptr) {
-      target = resolved;
-      exists = ::stat(target.c_str(), &status) == 0;
+    if (::realpath(target_.c_str(), resolved) != nullptr) {
+      target_ = resolved;
+      exists = ::stat(target_.c_str(), &status) == 0;
     } else {
       exists = false;
     }
@@ -87,14 +86,14 @@ StagedFile::StagedFile(std::string path, std::string_view contents) : path_(std:
   if (exists) {
     if (S_ISDIR(status.st_mode)) fail(path_, EISDIR);
     // A file the user may not write is not replaced behind their back.
-    if (::access(target.c_str(), W_OK) != 0) fail(path_, errno);
+    if (::access(target_.c_str(), W_OK) != 0) fail(path_, errno);
     if (!S_ISREG(status.st_mode)) {
       direct_ = true;
       direct_contents_ = contents;
       return;
     }
   }
-  const int fd = open_temporary(target, exists ? &status : nullptr, temporary_);
+  const int fd = open_temporary(target_, exists ? &status : nullptr, temporary_);
   if (fd < 0) fail(path_, errno);
   int error = write_all(fd, contents);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;

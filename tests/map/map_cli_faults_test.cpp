@@ -125,6 +125,25 @@ TEST(MapCliFaults, AnOutputThatFitsReplacesThePreviousFile) {
   EXPECT_TRUE(e2e::read_file(run.folder / "out.csv")->starts_with("T,phase_a,x_a,phase_b,x_b\n1100,1,0.47"));
 }
 
+TEST(MapCliFaults, ALinkOrADeviceIsWrittenThroughNotReplaced) {
+  // CI runs as root: /dev/null replaced by a rename would be a file.
+  e2e::RunOptions options;
+  options.executable = PHASEDIAGRAM_MAP_EXE;
+  options.arguments = {"answers.txt", "--from", "1100", "--to", "1100", "--csv", "link.csv", "--json", "/dev/null"};
+  options.prepare = [](const std::filesystem::path& folder) {
+    e2e::write_file(folder / "answers.txt", e2e::source_file("examples/ideal-lens.txt"));
+    e2e::write_file(folder / "real.csv", "previous\n");
+    std::filesystem::create_symlink("real.csv", folder / "link.csv");
+  };
+  const e2e::ProgramRun run = e2e::run_program("", options);
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.err);
+  EXPECT_TRUE(std::filesystem::is_symlink(run.folder / "link.csv"));
+  EXPECT_TRUE(e2e::read_file(run.folder / "real.csv")->starts_with("T,phase_a,x_a,phase_b,x_b\n1100,"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(std::vector<std::string>({"answers.txt", "link.csv", "real.csv"}), e2e::folder_entries(run.folder));
+}
+
 TEST(MapCliFaults, ADashReadsTheAnswerFileFromStandardInput) {
   const std::string lens = e2e::source_file("examples/ideal-lens.txt");
   const e2e::ProgramRun from_file = run_map({"answers.txt", "--show"}, {{"answers.txt", lens}});

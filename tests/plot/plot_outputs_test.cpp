@@ -43,6 +43,22 @@ TEST(PlotOutputs, APictureThatFitsReplacesThePreviousOne) {
   EXPECT_TRUE(e2e::read_file(run.folder / "old.svg")->starts_with("<?xml"));
 }
 
+TEST(PlotOutputs, AReadOnlyPictureIsNotReplaced) {
+  // The folder is writable, so a rename could replace the file: it must not.
+  e2e::RunOptions options = plot_options({"map.json", "-o", "old.svg"});
+  const auto fill = options.prepare;
+  options.prepare = [&](const std::filesystem::path& folder) {
+    fill(folder);
+    e2e::make_read_only(folder / "old.svg");
+  };
+  options.unprivileged = true;
+  const e2e::ProgramRun run = e2e::run_program("", options);
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("phasediagram-plot: cannot write old.svg: Permission denied\n", run.err);
+  EXPECT_EQ("previous picture\n", e2e::read_file(run.folder / "old.svg"));
+  EXPECT_EQ(std::vector<std::string>({"map.json", "old.pdf", "old.png", "old.svg"}), e2e::folder_entries(run.folder));
+}
+
 TEST(PlotOutputs, RunningOutOfMemorySaysSoAndNamesTheInput) {
 #if defined(__SANITIZE_ADDRESS__)
   // AddressSanitizer reserves more address space than the limit allows, and
