@@ -214,11 +214,12 @@ void write_standard_output(const std::string& contents) {
 }
 
 // Two paths for one file: the same device and inode where both exist, the
-// same normalised absolute path otherwise.
+// same normalised absolute path otherwise. A device such as /dev/null takes
+// any number of outputs.
 bool same_file(const std::string& a, const std::string& b) {
   struct stat first {}, second {};
   if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino && !S_ISCHR(first.st_mode);
   std::error_code ignored;
   return std::filesystem::weakly_canonical(std::filesystem::absolute(a, ignored), ignored) ==
          std::filesystem::weakly_canonical(std::filesystem::absolute(b, ignored), ignored);

@@ -129,7 +129,8 @@ TEST(MapCliFaults, ALinkOrADeviceIsWrittenThroughNotReplaced) {
   // CI runs as root: /dev/null replaced by a rename would be a file.
   e2e::RunOptions options;
   options.executable = PHASEDIAGRAM_MAP_EXE;
-  options.arguments = {"answers.txt", "--from", "1100", "--to", "1100", "--csv", "link.csv", "--json", "/dev/null"};
+  options.arguments = {"answers.txt", "--from", "1100", "--to", "1100", "--csv", "link.csv",
+                       "--invariants", "/dev/null", "--json", "/dev/null"};
   options.prepare = [](const std::filesystem::path& folder) {
     e2e::write_file(folder / "answers.txt", e2e::source_file("examples/ideal-lens.txt"));
     e2e::write_file(folder / "real.csv", "previous\n");
