@@ -81,7 +81,15 @@ class Reader {
 
  private:
   void read(std::span<const textio::ReadItem> items, const std::string& what) {
+    const int before = line();
     const textio::ReadStatus status = textio::read_list(lines_, items);
+    // Each answer starts on a line of its own. One that reached past its
+    // first line found fewer values there than it asks for, and every answer
+    // after it is read one line late: a failure further on is that line's.
+    if (status.error == 0 && line() > before + 1 && short_line_ == 0) {
+      short_line_ = before + 1;
+      short_what_ = what;
+    }
     if (status.error == 0) return;
     std::string problem;
     switch (status.error) {
@@ -91,10 +99,16 @@ class Reader {
       case 22: problem = what + ": line too long"; break;
       default: problem = what + ": cannot be read"; break;
     }
+    if (short_line_ != 0)
+      throw AnswerFileError(short_line_, "the line holds fewer values than " + short_what_ +
+                                             " takes, so the answers after it are shifted: at line " +
+                                             std::to_string(std::max(line(), 1)) + ", " + problem);
     throw AnswerFileError(std::max(line(), 1), problem);
   }
 
   CountingLines lines_;
+  int short_line_ = 0;  // the first line that held fewer values than its answer takes
+  std::string short_what_;
 };
 
 }  // namespace
@@ -104,6 +118,7 @@ AnswerFile read_answer_file(std::string_view contents) {
   AnswerFile answers;
   equilibrium::System& system = answers.system;
   const std::int32_t count = reader.integer("the number of phases");
+  answers.phases_line = reader.line();
   if (count > kMaxPhases)
     throw AnswerFileError(reader.line(), std::to_string(count) + " phases: a map is made for at most " +
                                              std::to_string(kMaxPhases));

@@ -29,10 +29,13 @@ class AnswerFileError : public std::runtime_error {
 // real, and kept as the double nearest to its shortest decimal form (so 9.7644
 // is 9.7644, not 9.76440048...). A value that a null or "/" leaves unset is 0.
 // Phases are named "phase N"; none is marked liquid. Throws AnswerFileError
-// at the first answer that cannot be read.
+// at the first answer that cannot be read. When an earlier line held fewer
+// values than its answer takes (so the answers after it were read shifted),
+// the error names that line instead, and says where the reading failed.
 struct AnswerFile {
   equilibrium::System system;
-  int range_line = 0;  // the line of the temperature range
+  int phases_line = 0;  // the line of the number of phases
+  int range_line = 0;   // the line of the temperature range
 };
 AnswerFile read_answer_file(std::string_view contents);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,12 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "equilibrium/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/row_check.h"
 #include "map/answer_file.h"
 #include "map/check_report.h"
 #include "map/map_tables.h"
+#include "results/output_file.h"
 #include "results/results_file.h"
 #include "results/whole_stream.h"
 
@@ -47,11 +51,13 @@ constexpr std::string_view kHelp =
     "  --csv FILE           the tie-lines: T,phase_a,x_a,phase_b,x_b\n"
     "  --invariants FILE    the invariant points: T,kind,phases,compositions\n"
     "  --json FILE          the whole map as JSON\n"
-    "                       (FILE may be - for standard output)\n"
+    "                       (FILE may be - for standard output; files are\n"
+    "                       written together at the end, all or none)\n"
     "  --names A,B,...      names for the phases, in answer-file order\n"
     "  --liquid N[,M...]    the liquid phases, by number (default 1); 'none' for none\n"
     "  --show               print the system as read and exit\n"
     "  --check DATA         check the rows of a results file of phasediagram\n"
+    "                       (ANSWER_FILE or DATA may be - for standard input)\n"
     "  -h, --help           print this help and exit\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
@@ -74,6 +80,35 @@ struct Failure {
 };
 
 [[noreturn]] void fail(const std::string& message) { throw Failure{message}; }
+
+// Names reach JSON, which holds UTF-8 only.
+bool valid_utf8(std::string_view text) {
+  for (std::size_t k = 0; k < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[k]);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (lead < 0x80) length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;  // no overlong forms
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+      return false;
+    }
+    if (k + length > text.size()) return false;
+    for (std::size_t j = 1; j < length; ++j) {
+      const unsigned char next = static_cast<unsigned char>(text[k + j]);
+      if (next < (j == 1 ? low : 0x80) || next > (j == 1 ? high : 0xBF)) return false;
+    }
+    k += length;
+  }
+  return true;
+}
 
 double real_option(std::string_view option, const std::string& text) {
   double value = 0.0;
@@ -107,7 +142,10 @@ Options parse_command_line(int argc, char** argv) {
     else if (argument == "--invariants") options.invariants_path = value();
     else if (argument == "--json") options.json_path = value();
     else if (argument == "--check") options.check_path = value();
-    else if (argument == "--names") options.names = value();
+    else if (argument == "--names") {
+      options.names = value();
+      if (!valid_utf8(*options.names)) fail("--names: the names are not valid UTF-8 text");
+    }
     else if (argument == "--liquid") options.liquids = value();
     else if (argument.size() > 1 && argument.front() == '-') fail("unknown option " + argument);
     else if (answer_given) fail("one answer file only, but " + argument + " is a second");
@@ -139,6 +177,10 @@ void apply_names_and_liquids(const Options& options, equilibrium::System& system
     for (std::size_t p = 0; p < n; ++p) {
       if (names[p].empty() || names[p].find_first_of(";\"\n\r") != std::string::npos)
         fail("--names: \"" + names[p] + "\" cannot name a phase (empty, or holding ; \" or a line end)");
+      for (std::size_t q = 0; q < p; ++q)
+        if (names[q] == names[p])
+          fail("--names: \"" + names[p] + "\" names both phase " + std::to_string(q + 1) + " and phase " +
+               std::to_string(p + 1));
       system.phases[p].name = names[p];
     }
   }
@@ -156,54 +198,125 @@ void apply_names_and_liquids(const Options& options, equilibrium::System& system
   }
 }
 
+// How messages name a path: "-" is standard input or output.
+std::string shown(const std::string& path, std::string_view dash) { return path == "-" ? std::string(dash) : path; }
+
 std::string read_whole_file(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const bool standard_input = path == "-";
+  std::FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (file == nullptr) fail(path + ": cannot be read: " + std::strerror(errno));
   results::StreamContents contents = results::read_to_end(file);
-  std::fclose(file);
-  if (contents.error != 0) fail(path + ": cannot be read: " + std::strerror(contents.error));
+  if (!standard_input) std::fclose(file);
+  if (contents.error != 0) fail(shown(path, "standard input") + ": cannot be read: " + std::strerror(contents.error));
   return std::move(contents.bytes);
 }
 
-void write_output(const std::string& path, const std::string& contents) {
-  if (path == "-") {
-    std::cout << contents << std::flush;
-    if (!std::cout) fail("standard output: cannot be written");
-    return;
+void write_standard_output(const std::string& contents) {
+  std::cout << contents << std::flush;
+  if (!std::cout) fail("standard output: cannot be written");
+}
+
+// Two paths for one file: the same device and inode where both exist, the
+// same normalised absolute path otherwise. A device such as /dev/null takes
+// any number of outputs.
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino && !S_ISCHR(first.st_mode);
+  std::error_code ignored;
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(a, ignored), ignored) ==
+         std::filesystem::weakly_canonical(std::filesystem::absolute(b, ignored), ignored);
+}
+
+// Every output file is written once, and never over an input.
+void refuse_shared_files(const Options& options) {
+  struct Named {
+    std::string what;
+    std::optional<std::string> path;
+  };
+  const Named outputs[] = {{"--csv", options.csv_path}, {"--invariants", options.invariants_path},
+                           {"--json", options.json_path}};
+  const Named inputs[] = {{"the answer file", options.answer_path}, {"the rows of --check", options.check_path}};
+  for (std::size_t k = 0; k < std::size(outputs); ++k) {
+    const Named& output = outputs[k];
+    if (!output.path || *output.path == "-") continue;
+    for (std::size_t j = 0; j < k; ++j)
+      if (outputs[j].path && *outputs[j].path != "-" && same_file(*outputs[j].path, *output.path))
+        fail(outputs[j].what + " and " + output.what + " name one file, " + *output.path);
+    for (const Named& input : inputs)
+      if (input.path && *input.path != "-" && same_file(*input.path, *output.path))
+        fail(output.what + " " + *output.path + " would overwrite " + input.what);
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) fail(path + ": cannot be written: " + std::strerror(errno));
-  const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-  const int reason = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) fail(path + ": cannot be written: " + std::strerror(written ? errno : reason));
+  if (options.answer_path == "-" && options.check_path == "-")
+    fail("the answer file and --check cannot both be read from standard input");
 }
 
 equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answers) {
   equilibrium::Grid grid{options.from.value_or(answers.system.TLOW), options.to.value_or(answers.system.THIGH),
                          options.step};
-  const std::string where = options.answer_path + ":" + std::to_string(answers.range_line) + ": ";
+  const std::string where = shown(options.answer_path, "standard input") + ":" + std::to_string(answers.range_line) + ": ";
   const std::string range = "the grid from " + mapcli::shortest(grid.from) + " to " + mapcli::shortest(grid.to) +
                             " K at step " + mapcli::shortest(grid.step) + " K";
   if (equilibrium::grid_size(grid) > kMaxTemperatures)
     fail(where + range + " holds " + mapcli::shortest(equilibrium::grid_size(grid)) + " temperatures; at most " +
          std::to_string(int(kMaxTemperatures)) + " are mapped");
-  if (equilibrium::grid_size(grid) > 0 && !(grid.from > 0.0)) fail(where + range + " reaches 0 K or below");
+  if (equilibrium::grid_size(grid) == 0) fail(where + range + " holds no temperature: it runs backwards");
+  if (!(grid.from > 0.0)) fail(where + range + " reaches 0 K or below");
   return grid;
 }
 
+// The rows of --check: at least one, every one above 0 K.
+std::vector<results::ResultRow> rows_to_check(const std::string& path) {
+  const std::string name = shown(path, "standard input");
+  std::vector<results::ResultRow> rows;
+  try {
+    rows = results::parse_results(read_whole_file(path));
+  } catch (const results::ResultsFileError& malformed) {
+    fail(name + ":" + std::to_string(malformed.line()) + ": " + malformed.what());
+  }
+  if (rows.empty()) fail(name + ": no rows to check");
+  for (const results::ResultRow& row : rows)
+    if (!(row.temperature > 0.0))
+      fail(name + ":" + std::to_string(row.line) + ": a row at " + mapcli::shortest(row.temperature) +
+           " K: temperatures lie above 0 K");
+  return rows;
+}
+
+// The program writes rows only inside the answer file's range, with
+// compositions between 0 and 1; a row outside either was made for another
+// system. Returns the hint for the first such row, if any.
+std::optional<std::string> foreign_row_hint(const std::string& path, const std::vector<results::ResultRow>& rows,
+                                            const equilibrium::System& system) {
+  const std::string after = ": the rows may come from another answer file";
+  for (const results::ResultRow& row : rows) {
+    const std::string where = shown(path, "standard input") + ":" + std::to_string(row.line) + ": ";
+    if (row.temperature < system.TLOW || row.temperature > system.THIGH)
+      return where + "the row at " + mapcli::shortest(row.temperature) + " K lies outside the answer file's range, " +
+             std::to_string(system.TLOW) + " to " + std::to_string(system.THIGH) + " K" + after;
+    for (double x : row.values)
+      if (std::isfinite(x) && (x < 0.0 || x > 1.0))
+        return where + "the composition " + mapcli::shortest(x) + " at " + mapcli::shortest(row.temperature) +
+               " K lies outside 0 to 1" + after;
+  }
+  return std::nullopt;
+}
+
 int run(const Options& options) {
+  refuse_shared_files(options);
   const std::string contents = read_whole_file(options.answer_path);
   mapcli::AnswerFile answers;
   try {
     answers = mapcli::read_answer_file(contents);
   } catch (const mapcli::AnswerFileError& error) {
-    fail(options.answer_path + ":" + std::to_string(error.line()) + ": " + error.what());
+    fail(shown(options.answer_path, "standard input") + ":" + std::to_string(error.line()) + ": " + error.what());
   }
+  if (answers.system.phases.empty())
+    fail(shown(options.answer_path, "standard input") + ":" + std::to_string(answers.phases_line) +
+         ": no phases: a map needs one at least");
   apply_names_and_liquids(options, answers.system);
   const equilibrium::Grid grid = grid_of(options, answers);
   if (options.show) {
-    write_output("-", mapcli::system_text(answers.system, grid));
+    write_standard_output(mapcli::system_text(answers.system, grid));
     return 0;
   }
 
@@ -211,17 +324,29 @@ int run(const Options& options) {
   bool agrees = true;
   bool map_complete = true;
   if (options.check_path) {
-    std::vector<results::ResultRow> rows;
-    try {
-      rows = results::parse_results(read_whole_file(*options.check_path));
-    } catch (const results::ResultsFileError& malformed) {
-      fail(*options.check_path + ":" + std::to_string(malformed.line()) + ": " + malformed.what());
-    }
+    const std::vector<results::ResultRow> rows = rows_to_check(*options.check_path);
     const std::vector<equilibrium::RowCheck> checks = equilibrium::check_rows(answers.system, rows);
     for (const equilibrium::RowCheck& check : checks) agrees = agrees && check.agrees();
     report = mapcli::check_report(checks, answers.system);
+    if (const auto hint = foreign_row_hint(*options.check_path, rows, answers.system))
+      std::cerr << kProgram << ": " << *hint << "\n";
   }
 
+  // Everything is prepared before any file is touched: a failure leaves no
+  // output written.
+  std::vector<results::StagedFile> staged;
+  std::string to_standard_output;
+  const auto output = [&](const std::string& path, const std::string& text) {
+    if (path == "-") {
+      to_standard_output += text;
+      return;
+    }
+    try {
+      staged.emplace_back(path, text);
+    } catch (const results::OutputFileError& error) {
+      fail(error.path() + ": cannot be written: " + error.what());
+    }
+  };
   const bool table_asked = options.csv_path || options.invariants_path || options.json_path;
   if (table_asked || !options.check_path) {
     const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, grid);
@@ -229,12 +354,18 @@ int run(const Options& options) {
     map_complete = equilibrium::complete(map);
     for (const std::string& warning : mapcli::unsolved_warnings(map, by_name))
       std::cerr << kProgram << ": " << warning << "\n";
-    if (options.csv_path) write_output(*options.csv_path, mapcli::tielines_csv(map, by_name));
-    if (options.invariants_path) write_output(*options.invariants_path, mapcli::invariants_csv(map, by_name));
-    if (options.json_path) write_output(*options.json_path, equilibrium::to_json(map));
-    if (!table_asked) write_output("-", mapcli::tielines_csv(map, by_name));
+    if (options.csv_path) output(*options.csv_path, mapcli::tielines_csv(map, by_name));
+    if (options.invariants_path) output(*options.invariants_path, mapcli::invariants_csv(map, by_name));
+    if (options.json_path) output(*options.json_path, equilibrium::to_json(map));
+    if (!table_asked) output("-", mapcli::tielines_csv(map, by_name));
   }
-  if (report) write_output("-", *report);
+  try {
+    for (results::StagedFile& file : staged) file.commit();
+  } catch (const results::OutputFileError& error) {
+    fail(error.path() + ": cannot be written: " + error.what());
+  }
+  if (report) to_standard_output += *report;
+  if (!to_standard_output.empty()) write_standard_output(to_standard_output);
   if (!agrees) return kExitDiffers;
   return map_complete ? 0 : kExitIncomplete;
 }
@@ -245,7 +376,7 @@ int main(int argc, char** argv) {
   try {
     const Options options = parse_command_line(argc, argv);
     if (options.help) {
-      std::cout << kHelp;
+      write_standard_output(std::string(kHelp));
       return 0;
     }
     return run(options);

@@ -1,8 +1,6 @@
 // phasediagram-plot: draws a phase map, or the rows of a results file, as an
 // SVG, PNG or PDF phase diagram.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <new>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +15,7 @@
 #include "plot/picture_file.h"
 #include "plot/plot_options.h"
 #include "plot/rows_diagram.h"
+#include "results/output_file.h"
 
 namespace {
 
@@ -156,23 +155,6 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
-bool write_whole_file(const std::string& path, std::string_view contents, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-  int reason = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (written && !closed) reason = errno;
-  if (!written || !closed) {
-    error = std::strerror(reason);
-    return false;
-  }
-  return true;
-}
-
 // The picture's bytes, or an InputError for what cannot be drawn.
 std::string draw(const Options& options) {
   const plot::Drawable drawable =
@@ -197,23 +179,26 @@ int main(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = parse_command_line(argc, argv, options)) return *status;
   if (options.help) {
-    std::cout << kHelp;
-    return 0;
+    std::cout << kHelp << std::flush;
+    if (std::cout) return 0;
+    std::cerr << kProgram << ": cannot write the help to standard output\n";
+    return kExitFailure;
   }
-  std::string picture;
   try {
-    picture = draw(options);
+    const std::string picture = draw(options);
     plot::release_font_caches();
+    results::write_output_file(options.output_path, picture);
+  } catch (const results::OutputFileError& error) {
+    std::cerr << kProgram << ": cannot write " << error.path() << ": " << error.what() << "\n";
+    return kExitFailure;
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgram << ": not enough memory to draw " << plot::input_name(options.input_path) << "\n";
+    return kExitFailure;
   } catch (const plot::InputError& error) {
     std::cerr << kProgram << ": " << error.what() << "\n";
     return kExitFailure;
   } catch (const std::runtime_error& error) {  // the drawing library's own faults
     std::cerr << kProgram << ": cannot draw " << options.output_path << ": " << error.what() << "\n";
-    return kExitFailure;
-  }
-  std::string error;
-  if (!write_whole_file(options.output_path, picture, error)) {
-    std::cerr << kProgram << ": cannot write " << options.output_path << ": " << error << "\n";
     return kExitFailure;
   }
   return 0;

@@ -102,7 +102,7 @@ std::vector<ResultRow> parse_results(std::string_view contents) {
                                                 "line " + std::to_string(line_number - 1) +
                                                 " holds fewer than five fields");
       }
-      rows.push_back(ResultRow{fields.front(), std::vector<double>(fields.begin() + 1, fields.end())});
+      rows.push_back(ResultRow{fields.front(), std::vector<double>(fields.begin() + 1, fields.end()), line_number});
     }
     previous_line_full = field_count == kFieldsPerLine;
   }

@@ -37,6 +37,7 @@ namespace results {
 struct ResultRow {
   double temperature = 0.0;    // K, a whole number
   std::vector<double> values;  // compositions; NaN and infinities kept as read
+  int line = 0;                // the file's line the row starts on, from 1
 };
 
 // A results file that cannot be read as rows. `line` counts from 1; what()

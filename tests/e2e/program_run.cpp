@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -59,6 +60,21 @@ std::string example_with_range(const std::string& example, const std::string& ra
 void make_read_only(const std::filesystem::path& path) {
   using std::filesystem::perms;
   std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+}
+
+std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void start_through_shell(RunOptions& options, const std::string& setup) {
+  std::vector<std::string> arguments = {"-c", setup + "; exec \"$0\" \"$@\"",
+                                        options.executable.empty() ? PHASEDIAGRAM_EXE : options.executable};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  options.arguments = std::move(arguments);
+  options.executable = "/bin/sh";
 }
 
 namespace {

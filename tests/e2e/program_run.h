@@ -97,6 +97,13 @@ std::string source_file(const std::string& relative);
 std::string example_with_range(const std::string& example, const std::string& range);
 // Read access for everybody, write access for nobody (root aside).
 void make_read_only(const std::filesystem::path& path);
+// The names in `folder`, sorted: what a run left behind, temporary files too.
+std::vector<std::string> folder_entries(const std::filesystem::path& folder);
+
+// `options` changed to start its executable (default: the program under
+// test) through /bin/sh after the shell commands `setup` ("ulimit -f 8", ...),
+// with the same arguments.
+void start_through_shell(RunOptions& options, const std::string& setup);
 
 // A severe error report split at the traceback: everything before the
 // traceback header, and whether the header and every frame line have the

@@ -52,6 +52,11 @@ TEST(AnswerFile, FailuresNameTheProblemAndTheLine) {
       {"a text", "1\n0 0\n0 0\n0 0\n0 0\n0 0\n'hot' 1\n", 7, "the temperature range: value out of range or not a number"},
       {"marker before the range", "0\n\x1a\n300 400\n", 2, "the answers end before the temperature range is given"},
       {"too many phases", "65\n", 1, "65 phases: a map is made for at most 64"},
+      // G(A) takes its second value from line 3, and every answer after it
+      // moves up a line, until the range finds none left.
+      {"a line short of a value", "1\n0\n0 0\n0 0\n0 0\n0 0\n300 400\n", 2,
+       "the line holds fewer values than phase 1 G(A) takes, so the answers after it are shifted: at line 7, the "
+       "answers end before the temperature range is given"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
