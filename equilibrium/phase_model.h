@@ -37,6 +37,7 @@ class PhaseModel {
  public:
   virtual ~PhaseModel() = default;
   virtual const std::string& name() const = 0;
+  virtual bool liquid() const = 0;
   virtual PhaseState at(double x, double T) const = 0;
 };
 
@@ -46,6 +47,7 @@ class AnswerFilePhase final : public PhaseModel {
  public:
   explicit AnswerFilePhase(Phase phase) : phase_(std::move(phase)) {}
   const std::string& name() const override { return phase_.name; }
+  bool liquid() const override { return phase_.liquid; }
   PhaseState at(double x, double T) const override;
 
  private:

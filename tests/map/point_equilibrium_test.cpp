@@ -13,27 +13,15 @@
 #include "equilibrium/point_equilibrium.h"
 #include "example_file.h"
 #include "system_builder.h"
+#include "system_points.h"
 
 namespace {
 
 using equilibrium::kGasConstant;
 using equilibrium::PointEquilibrium;
 
-// A system with everything a point calculation needs, its map over its range.
-struct Points {
-  explicit Points(const equilibrium::System& system, double step = 1.0)
-      : solver(system),
-        models(equilibrium::phase_models(system)),
-        map(equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), step})),
-        calculator(solver, models, map.invariants) {}
-  equilibrium::EnvelopeSolver solver;
-  std::vector<std::unique_ptr<equilibrium::PhaseModel>> models;
-  equilibrium::PhaseMap map;
-  equilibrium::PointCalculator calculator;
-};
-
 TEST(PointEquilibrium, ActivitiesOfAnIdealSolutionAreTheMoleFractions) {
-  Points ideal(maptest::system_of({maptest::phase(0, 0, 0, 0, 0)}));
+  maptest::SystemPoints ideal(maptest::system_of({maptest::phase(0, 0, 0, 0, 0)}));
   for (double T : {300.0, 877.5, 1500.0})
     for (double x : {0.0, 1e-12, 0.1, 0.5, 0.73, 1.0 - 1e-9, 1.0}) {
       SCOPED_TRACE(testing::Message() << "T " << T << " x " << x);
@@ -45,7 +33,7 @@ TEST(PointEquilibrium, ActivitiesOfAnIdealSolutionAreTheMoleFractions) {
     }
   // In the ideal lens the liquid is ideal: against liquid references, its
   // activities along the liquidus are the liquid's composition in closed form.
-  Points lens(maptest::ideal_lens());
+  maptest::SystemPoints lens(maptest::ideal_lens());
   for (double T : {1001.0, 1100.0, 1199.0}) {
     SCOPED_TRACE(T);
     const double RT = kGasConstant * T;
@@ -58,7 +46,7 @@ TEST(PointEquilibrium, ActivitiesOfAnIdealSolutionAreTheMoleFractions) {
 }
 
 TEST(PointEquilibrium, DefaultReferencesAreThePureComponentsStablePhases) {
-  Points lens(maptest::ideal_lens());  // A melts at 1000 K, B at 1200 K
+  maptest::SystemPoints lens(maptest::ideal_lens());  // A melts at 1000 K, B at 1200 K
   EXPECT_EQ(lens.calculator.at(995, 0.5).reference, (std::array<int, 2>{2, 2}));
   EXPECT_EQ(lens.calculator.at(1100, 0.5).reference, (std::array<int, 2>{1, 2}));
   EXPECT_EQ(lens.calculator.at(1205, 0.5).reference, (std::array<int, 2>{1, 1}));
@@ -88,7 +76,7 @@ std::vector<TieLineCase> tie_line_cases() {
 TEST(PointEquilibrium, TieLinesObeyTheLeverRuleWithEqualPotentials) {
   for (const TieLineCase& c : tie_line_cases()) {
     SCOPED_TRACE(c.name);
-    Points points(c.system, 5.0);
+    maptest::SystemPoints points(c.system, 5.0);
     const PointEquilibrium p = points.calculator.at(c.T, c.x);
     ASSERT_EQ(p.phases.size(), 2u);
     EXPECT_LT(p.phases[0].x, c.x);
@@ -114,7 +102,7 @@ TEST(PointEquilibrium, EnthalpyAndHeatCapacityMatchFiniteDifferencesOfG) {
   cases.push_back({"regular solution outside its gap", maptest::regular_solution(20000), 900, 0.05});
   for (const TieLineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Points points(c.system, 5.0);
+    maptest::SystemPoints points(c.system, 5.0);
     const double h = 1e-3;
     const PointEquilibrium below = points.calculator.at(c.T - h, c.x);
     const PointEquilibrium p = points.calculator.at(c.T, c.x);
@@ -136,7 +124,7 @@ TEST(PointEquilibrium, EnthalpyAndHeatCapacityMatchFiniteDifferencesOfG) {
 }
 
 TEST(PointEquilibrium, AnInvariantLineGivesThreePhasesWithAmountsOpen) {
-  Points pb_sn(maptest::example_system("pb-sn-eutectic.txt"));
+  maptest::SystemPoints pb_sn(maptest::example_system("pb-sn-eutectic.txt"));
   const equilibrium::Invariant* eutectic = nullptr;
   for (const auto& invariant : pb_sn.map.invariants)
     if (invariant.kind == equilibrium::InvariantKind::Eutectic) eutectic = &invariant;
