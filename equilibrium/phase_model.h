@@ -30,7 +30,7 @@ struct PhaseState {
 
   double H(double T) const { return G - T * G_T; }
   double S() const { return -G_T; }
-  double Cp(double T) const { return -T * G_TT; }
+  double Cp(double T) const { return -T * G_TT + 0.0; }  // + 0.0: no −0
 };
 
 class PhaseModel {

@@ -81,7 +81,8 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
   std::sort(ends.begin(), ends.end(), [](const Invariant* a, const Invariant* b) { return a->T > b->T; });
 
   double f_liquid = 1.0, x_liquid = x, previous_T = hi;
-  std::optional<LiquidSolid> previous;
+  // The first solid's composition: the tie-line just below the liquidus.
+  std::optional<LiquidSolid> previous = liquid_solid(at(lo, x), phases);
   const auto step_to = [&](double T, const LiquidSolid& now) {
     double x_solid = now.x_solid;
     if (previous && previous->solid == now.solid) x_solid = 0.5 * (previous->x_solid + now.x_solid);

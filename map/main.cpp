@@ -18,6 +18,8 @@
 #include "map/answer_file.h"
 #include "map/check_report.h"
 #include "map/map_tables.h"
+#include "map/questions.h"
+#include "map/units.h"
 #include "results/results_file.h"
 #include "results/whole_stream.h"
 
@@ -51,6 +53,24 @@ constexpr std::string_view kHelp =
     "  --liquid N[,M...]    the liquid phases, by number (default 1); 'none' for none\n"
     "  --show               print the system as read and exit\n"
     "  --check DATA         check the rows of a results file of phasediagram\n"
+    "\n"
+    "Questions about one alloy (one kind per run; text on standard output, or\n"
+    "--csv FILE and, for points, --json FILE instead):\n"
+    "  --at T,x             the equilibrium at T and overall composition x: its\n"
+    "                       phases, compositions and amounts, mu and activity of A\n"
+    "                       and B, G, H, S, Cp of each phase and of the mixture;\n"
+    "                       repeatable\n"
+    "  --reference PA,PB    the phases whose pure A and pure B have activity 1\n"
+    "                       (default: the stable phase of each at T)\n"
+    "  --fractions x        the equilibrium path of x over the grid, every\n"
+    "                       invariant it meets as a row of its own\n"
+    "  --scheil x           the Scheil-Gulliver solidification of x from the top\n"
+    "                       of the grid\n"
+    "\n"
+    "Units, of the tables and of the values given on the command line:\n"
+    "  --celsius            temperatures in degrees Celsius (also --from, --to)\n"
+    "  --wt                 compositions in weight percent of B; needs --masses\n"
+    "  --masses MA,MB       the molar masses of A and B, g/mol\n"
     "  -h, --help           print this help and exit\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
@@ -64,6 +84,10 @@ struct Options {
   std::optional<std::string> names, liquids;
   bool show = false;
   bool help = false;
+  // Questions about one alloy and the units of all tables.
+  mapcli::Questions questions;
+  mapcli::Units units;
+  std::optional<std::string> masses;
 };
 
 struct Failure {
@@ -106,6 +130,13 @@ Options parse_command_line(int argc, char** argv) {
     else if (argument == "--check") options.check_path = value();
     else if (argument == "--names") options.names = value();
     else if (argument == "--liquid") options.liquids = value();
+    else if (argument == "--at") options.questions.at.push_back(value());
+    else if (argument == "--reference") options.questions.reference = value();
+    else if (argument == "--fractions") options.questions.fractions = value();
+    else if (argument == "--scheil") options.questions.scheil = value();
+    else if (argument == "--celsius") options.units.celsius = true;
+    else if (argument == "--wt") options.units.weight_percent = true;
+    else if (argument == "--masses") options.masses = value();
     else if (argument.size() > 1 && argument.front() == '-') fail("unknown option " + argument);
     else if (answer_given) fail("one answer file only, but " + argument + " is a second");
     else {
@@ -115,6 +146,14 @@ Options parse_command_line(int argc, char** argv) {
   }
   if (!options.help && !answer_given) fail("no answer file given");
   if (!(options.step > 0.0)) fail("--step must be above 0");
+  if (options.masses) {
+    const std::size_t comma = options.masses->find(',');
+    if (comma == std::string::npos) fail("--masses takes two molar masses in g/mol, as 207.2,118.71");
+    options.units.mass_A = real_option("--masses", options.masses->substr(0, comma));
+    options.units.mass_B = real_option("--masses", options.masses->substr(comma + 1));
+    if (!(options.units.mass_A > 0.0 && options.units.mass_B > 0.0)) fail("--masses: both molar masses must be above 0");
+  }
+  if (options.units.weight_percent && !options.masses) fail("--wt needs the molar masses: --masses MA,MB");
   return options;
 }
 
@@ -177,8 +216,12 @@ void write_output(const std::string& path, const std::string& contents) {
 }
 
 equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answers) {
-  equilibrium::Grid grid{options.from.value_or(answers.system.TLOW), options.to.value_or(answers.system.THIGH),
-                         options.step};
+  const auto kelvin = [&](const std::optional<double>& T) -> std::optional<double> {
+    if (T) return options.units.kelvin(*T);
+    return std::nullopt;
+  };
+  equilibrium::Grid grid{kelvin(options.from).value_or(answers.system.TLOW),
+                         kelvin(options.to).value_or(answers.system.THIGH), options.step};
   const std::string where = options.answer_path + ":" + std::to_string(answers.range_line) + ": ";
   const std::string range = "the grid from " + mapcli::shortest(grid.from) + " to " + mapcli::shortest(grid.to) +
                             " K at step " + mapcli::shortest(grid.step) + " K";
@@ -187,6 +230,28 @@ equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answ
          std::to_string(int(kMaxTemperatures)) + " are mapped");
   if (equilibrium::grid_size(grid) > 0 && !(grid.from > 0.0)) fail(where + range + " reaches 0 K or below");
   return grid;
+}
+
+// --at, --fractions, --scheil: every question is checked before the map is
+// computed, and every answer formed before the first file is written.
+int answer(const Options& options, const equilibrium::System& system, const equilibrium::Grid& grid) {
+  if (options.check_path) fail("--check is not asked with --at, --fractions or --scheil");
+  if (options.json_path && options.questions.at.empty()) fail("--json answers --at; the paths are tables: --csv FILE");
+  const bool by_name = options.names.has_value();
+  mapcli::Answer answer;
+  equilibrium::PhaseMap map;
+  try {
+    mapcli::check_questions(options.questions, system, grid, options.units);
+    map = equilibrium::compute_map(system, grid);
+    answer = mapcli::answer_questions(options.questions, map, by_name, options.units);
+  } catch (const mapcli::QuestionError& error) {
+    fail(error.what());
+  }
+  if (options.invariants_path) write_output(*options.invariants_path, mapcli::invariants_csv(map, by_name, options.units));
+  if (options.csv_path) write_output(*options.csv_path, answer.csv);
+  if (options.json_path) write_output(*options.json_path, *answer.json);
+  if (!options.csv_path && !options.json_path) write_output("-", answer.text);
+  return 0;
 }
 
 int run(const Options& options) {
@@ -203,6 +268,8 @@ int run(const Options& options) {
     write_output("-", mapcli::system_text(answers.system, grid));
     return 0;
   }
+
+  if (options.questions.asked()) return answer(options, answers.system, grid);
 
   std::optional<std::string> report;
   bool agrees = true;
@@ -222,10 +289,11 @@ int run(const Options& options) {
   if (table_asked || !options.check_path) {
     const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, grid);
     const bool by_name = options.names.has_value();
-    if (options.csv_path) write_output(*options.csv_path, mapcli::tielines_csv(map, by_name));
-    if (options.invariants_path) write_output(*options.invariants_path, mapcli::invariants_csv(map, by_name));
+    const mapcli::Units& units = options.units;
+    if (options.csv_path) write_output(*options.csv_path, mapcli::tielines_csv(map, by_name, units));
+    if (options.invariants_path) write_output(*options.invariants_path, mapcli::invariants_csv(map, by_name, units));
     if (options.json_path) write_output(*options.json_path, equilibrium::to_json(map));
-    if (!table_asked) write_output("-", mapcli::tielines_csv(map, by_name));
+    if (!table_asked) write_output("-", mapcli::tielines_csv(map, by_name, units));
   }
   if (report) write_output("-", *report);
   return agrees ? 0 : kExitDiffers;

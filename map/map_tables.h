@@ -5,18 +5,23 @@
 #include <string>
 
 #include "equilibrium/phase_map.h"
+#include "map/units.h"
 
 namespace mapcli {
 
 // The shortest decimal form that reads back to the same double.
 std::string shortest(double value);
 
+// The name of a phase numbered from 1, or its number when not `by_name`.
+std::string phase_label(const equilibrium::System& system, int phase, bool by_name);
+
 // "T,phase_a,x_a,phase_b,x_b", one line per tie-line in the map's order.
-// Phases by number from 1, or by name when `by_name`.
-std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name);
+// Phases by number from 1, or by name when `by_name`; temperatures and
+// compositions in `units` ("T_C", "w_a" ... for Celsius and weight percent).
+std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units = {});
 
 // "T,kind,phases,compositions", phases and compositions joined with ';'.
-std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name);
+std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units = {});
 
 // Every phase's G(A), G(B), L1, L2, L3 as a + b·T, which phases are liquids,
 // and the temperature range of the answer file and of the grid.

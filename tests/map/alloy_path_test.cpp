@@ -70,6 +70,20 @@ TEST(ScheilPath, SolidsThatDissolveSomeStillEndAtTheEutecticWithLessSolidThanEqu
   EXPECT_GT(solid_before, 0.8);
   EXPECT_LT(solid_before, 1.0);
   for (std::size_t k = 1; k < scheil.size(); ++k) EXPECT_GE(scheil[k].solid_fraction, scheil[k - 1].solid_fraction);
+
+  // The integration is of second order: a tenth of the step, about a
+  // hundredth of the difference from a path at a hundredth of it.
+  const auto coarse = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, x0,
+                                               equilibrium::grid_temperatures({400, 610, 2.5}));
+  const auto fine = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, x0,
+                                             equilibrium::grid_temperatures({400, 610, 0.025}));
+  const auto at_570 = [](const auto& rows) {
+    return std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.T == 570.0; })->solid_fraction;
+  };
+  const double coarse_error = std::fabs(at_570(coarse) - at_570(fine));
+  const double error = std::fabs(at_570(scheil) - at_570(fine));
+  EXPECT_LT(error, 3e-5);
+  EXPECT_GT(coarse_error / error, 50.0);
 }
 
 TEST(EquilibriumPath, InvariantsAreRowsOfTheirOwnAndAmountsSumToOne) {
