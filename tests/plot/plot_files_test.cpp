@@ -169,6 +169,18 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
        "phasediagram-plot: --components takes two names separated by a comma, as Pb,Sn\n" + try_help},
       {"a page too small", {"--size", "100x100"}, {{"data.txt", rows}}, "", 2,
        "phasediagram-plot: --size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000\n" + try_help},
+      {"Gibbs energies outside the map's range", {"m.json", "--gibbs", "1300"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --gibbs 1300: outside the map's range, 990 to 1210 K\n" + try_help},
+      {"the isotherm in Celsius outside the range", {"m.json", "--teach=1000", "--celsius"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --teach 1000: outside the map's range, 716.85 to 936.85 \xC2\xB0" "C\n" + try_help},
+      {"an alloy beyond pure B", {"m.json", "--scheil", "1.5"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --scheil 1.5: a composition is from 0 to 1\n" + try_help},
+      {"an alloy that is no number", {"m.json", "--fractions", "half"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --fractions: \"half\" is not a number\n" + try_help},
+      {"two questions", {"m.json", "--gibbs", "1000", "--teach", "1000"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: one question per picture, but --teach is a second\n" + try_help},
+      {"a question about rows", {"data.txt", "--teach", "900"}, {{"data.txt", rows}}, "", 1,
+       "phasediagram-plot: --teach asks about a phase map, but data.txt is a results file\n"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
