@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kSamples = 600;
 constexpr double kTangentOverhang = 0.06;  // of the composition range, beyond each touching point
+constexpr int kTangentPieces = 24;  // between the touching points
 constexpr double kStableWidth = 2.4;
 constexpr double kMetastableWidth = 1.0;
 constexpr Colour kTangent{0.75, 0.10, 0.10};
@@ -150,8 +151,16 @@ class GibbsPanel {
       const double ga = reduced(t.phase_a, t.x_a), gb = reduced(t.phase_b, t.x_b);
       const double slope = (gb - ga) / (t.x_b - t.x_a);
       const double from = std::max(0.0, t.x_a - kTangentOverhang), to = std::min(1.0, t.x_b + kTangentOverhang);
-      canvas.stroke_line("tangent", {page(chart, from, ga + slope * (from - t.x_a)), page(chart, to, ga + slope * (to - t.x_a))},
-                         kTangent, 1.2);
+      // Straight in mole fraction, so curved on a weight-percent axis: drawn
+      // through its touching points and evenly between.
+      std::vector<PagePoint> line;
+      for (const double x : {from, t.x_a, t.x_b, to})
+        if (line.empty() || x > from) line.push_back(page(chart, x, ga + slope * (x - t.x_a)));
+      for (int k = 1; k < kTangentPieces; ++k) {
+        const double x = t.x_a + (t.x_b - t.x_a) * k / kTangentPieces;
+        line.insert(line.end() - 2, page(chart, x, ga + slope * (x - t.x_a)));
+      }
+      canvas.stroke_line("tangent", line, kTangent, 1.2);
       for (const auto& [x, value] : {std::pair{t.x_a, ga}, std::pair{t.x_b, gb}}) {
         const PagePoint at = page(chart, x, value);
         canvas.dot("tangent-point", at, 3.2, kTangent);

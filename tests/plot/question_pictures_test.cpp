@@ -87,16 +87,18 @@ TEST(GibbsPicture, TangentsTouchWhereTheEnvelopeSaysAndEveryCurveIsNamed) {
   // so each tangent ends on curves drawn heavy on both sides.
   EXPECT_FALSE(with_class(svg, "gibbs-stable").empty());
   EXPECT_FALSE(with_class(svg, "gibbs-metastable").empty());
-  // Each tangent line passes through its two touching points.
+  // Each tangent is straight and passes through its two touching points.
   const auto tangents = with_class(svg, "tangent");
   ASSERT_EQ(tangents.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
-    const double x1 = number(tangents[k], "x1"), y1 = number(tangents[k], "y1");
-    const double x2 = number(tangents[k], "x2"), y2 = number(tangents[k], "y2");
-    for (std::size_t end = 0; end < 2; ++end) {
-      const auto& p = points[2 * k + end];
-      const double on_line = y1 + (number(p, "cx") - x1) * (y2 - y1) / (x2 - x1);
-      EXPECT_NEAR(number(p, "cy"), on_line, 0.02);
+    const auto line = svg_reading::polygon(tangents[k]);
+    ASSERT_GE(line.size(), 4u);
+    const auto& a = points[2 * k];
+    const auto& b = points[2 * k + 1];
+    for (const auto& p : line) {
+      const double on_line = number(a, "cy") + (p.x - number(a, "cx")) * (number(b, "cy") - number(a, "cy")) /
+                                                   (number(b, "cx") - number(a, "cx"));
+      EXPECT_NEAR(p.y, on_line, 0.02);
     }
   }
 }
