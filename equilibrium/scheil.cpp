@@ -71,6 +71,11 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
     (liquid_alone(at(mid, x), phases) ? hi : lo) = mid;
   }
   rows.push_back({hi, x, 0.0, 0, false});
+  const std::vector<PhaseAtPoint> below = at(lo, x);
+  if (below.size() == 1) {  // a pure component or a congruent point: no freezing range
+    rows.push_back({hi, x, 1.0, below[0].phase, true});
+    return rows;
+  }
 
   // Invariants at which the liquid lies between the two other phases.
   std::vector<const Invariant*> ends;
@@ -82,7 +87,7 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
 
   double f_liquid = 1.0, x_liquid = x, previous_T = hi;
   // The first solid's composition: the tie-line just below the liquidus.
-  std::optional<LiquidSolid> previous = liquid_solid(at(lo, x), phases);
+  std::optional<LiquidSolid> previous = liquid_solid(below, phases);
   const auto step_to = [&](double T, const LiquidSolid& now) {
     double x_solid = now.x_solid;
     if (previous && previous->solid == now.solid) x_solid = 0.5 * (previous->x_solid + now.x_solid);

@@ -86,6 +86,24 @@ TEST(ScheilPath, SolidsThatDissolveSomeStillEndAtTheEutecticWithLessSolidThanEqu
   EXPECT_GT(coarse_error / error, 50.0);
 }
 
+TEST(ScheilPath, APureComponentFreezesAtOnceAtItsMeltingPoint) {
+  maptest::SystemPoints points(maptest::example_system("pb-sn-eutectic.txt"));
+  const auto temperatures = equilibrium::grid_temperatures({400, 610, 5});
+  struct Case {
+    double x, melting;
+    int solid;
+  };
+  for (const Case& c : {Case{0.0, 4770 / 7.9419, 2}, Case{1.0, 7030 / 13.9186, 3}}) {
+    SCOPED_TRACE(c.x);
+    const auto rows = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, c.x, temperatures);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_NEAR(rows.back().T, c.melting, 1e-9);
+    EXPECT_TRUE(rows.back().rest_freezes);
+    EXPECT_EQ(rows.back().solid_phase, c.solid);
+    EXPECT_EQ(rows[rows.size() - 2].solid_fraction, 0.0);
+  }
+}
+
 TEST(EquilibriumPath, InvariantsAreRowsOfTheirOwnAndAmountsSumToOne) {
   maptest::SystemPoints points(maptest::example_system("pb-sn-eutectic.txt"));
   const auto temperatures = equilibrium::grid_temperatures({400, 610, 1});

@@ -101,6 +101,30 @@ TEST(PlotFiles, EachExtensionGivesItsFormatAtTheRequestedSize) {
   }
 }
 
+TEST(PlotFiles, QuestionPicturesAreWrittenAndTheTeachingFigureTakesATallPage) {
+  const std::vector<std::pair<std::string, std::string>> files = {{"m.json", fixture("eutectic.json")}};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {{"m.json", "--teach", "700", "-o", "t.png"}, 720, 960},
+      {{"m.json", "--teach=700", "--size", "800x600", "-o", "t.png"}, 800, 600},
+      {{"m.json", "--gibbs", "426.85", "--celsius", "-o", "t.png"}, 720, 540},
+      {{"m.json", "--scheil", "0.2", "-o", "t.png"}, 720, 540},
+      {{"m.json", "--fractions", "20", "--wt", "--masses", "207.2,118.71", "-o", "t.png"}, 720, 540},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    const PlotRun png = run_plot(c.arguments, files, "t.png");
+    EXPECT_EQ(0, png.run.status);
+    EXPECT_EQ("", png.run.err);
+    ASSERT_TRUE(png.picture.has_value());
+    EXPECT_EQ(c.width, big_endian(*png.picture, 16));
+    EXPECT_EQ(c.height, big_endian(*png.picture, 20));
+  }
+}
+
 TEST(PlotFiles, ReadsAMapOrRowsFromStandardInput) {
   const PlotRun map = run_plot({"-", "--title", "piped"}, {}, "diagram.svg", fixture("eutectic.json"));
   EXPECT_EQ(0, map.run.status);
