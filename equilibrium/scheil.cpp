@@ -71,10 +71,16 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
     (liquid_alone(at(mid, x), phases) ? hi : lo) = mid;
   }
   rows.push_back({hi, x, 0.0, 0, false});
-  const std::vector<PhaseAtPoint> below = at(lo, x);
-  if (below.size() == 1) {  // a pure component or a congruent point: no freezing range
-    rows.push_back({hi, x, 1.0, below[0].phase, true});
-    return rows;
+  // Just below the liquidus the solid and liquid of a pure component (or a
+  // congruent point) differ by less than the envelope's energy tolerance, so
+  // an alloy without a freezing range shows as such at the next temperature.
+  std::vector<PhaseAtPoint> below = at(lo, x);
+  if (!liquid_solid(below, phases)) {
+    below = at(temperatures[k - 1], x);
+    if (below.size() == 1 && !liquid_alone(below, phases)) {
+      rows.push_back({hi, x, 1.0, below[0].phase, true});
+      return rows;
+    }
   }
 
   // Invariants at which the liquid lies between the two other phases.
