@@ -112,7 +112,9 @@ TEST(EquilibriumPath, InvariantsAreRowsOfTheirOwnAndAmountsSumToOne) {
   int invariants = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     SCOPED_TRACE(rows[k].T);
-    if (k > 0) EXPECT_GT(rows[k].T, rows[k - 1].T);
+    if (k > 0) {
+      EXPECT_GT(rows[k].T, rows[k - 1].T);
+    }
     if (rows[k].invariant) {
       ++invariants;
       EXPECT_EQ(rows[k].T, 454.33563826459346);
