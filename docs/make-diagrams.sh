@@ -6,6 +6,9 @@
 # °C and wt% (docs/<example>-celsius-wt.png). For the intermediate-phase
 # example the program's own rows are drawn over its map as well
 # (docs/intermediate-phase-rows.png) and the row check's summary is printed.
+# For the lead-tin example, the worked example's teaching figure (an alloy of
+# 40 wt% Sn at 200 °C: docs/pb-sn-teach-200c.png) and the solidification of
+# 10 wt% Sn, Scheil against equilibrium (docs/pb-sn-scheil-10wt.png).
 #
 #   docs/make-diagrams.sh [BUILD_FOLDER]      default: build
 #
@@ -72,4 +75,15 @@ if [ -f "$repo/examples/$name.txt" ]; then
   echo "docs/$name-rows.png"
   echo "row check of $name:"
   "$map" "$repo/examples/$name.txt" --check "$work/rows/data.txt" | tail -n 5 || true
+fi
+
+name=pb-sn-eutectic
+if [ -f "$repo/examples/$name.txt" ]; then
+  "$map" "$repo/examples/$name.txt" --names 'L,(Pb),(Sn)' --json "$work/$name.json"
+  "$plot" "$work/$name.json" --teach 200 -o "$repo/docs/pb-sn-teach-200c.png" --components Pb,Sn \
+    --celsius --wt --masses 207.2,118.71
+  echo "docs/pb-sn-teach-200c.png"
+  "$plot" "$work/$name.json" --scheil 10 -o "$repo/docs/pb-sn-scheil-10wt.png" --components Pb,Sn \
+    --celsius --wt --masses 207.2,118.71
+  echo "docs/pb-sn-scheil-10wt.png"
 fi

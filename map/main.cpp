@@ -21,6 +21,8 @@
 #include "map/answer_file.h"
 #include "map/check_report.h"
 #include "map/map_tables.h"
+#include "map/questions.h"
+#include "map/units.h"
 #include "results/output_file.h"
 #include "results/results_file.h"
 #include "results/whole_stream.h"
@@ -58,6 +60,24 @@ constexpr std::string_view kHelp =
     "  --show               print the system as read and exit\n"
     "  --check DATA         check the rows of a results file of phasediagram\n"
     "                       (ANSWER_FILE or DATA may be - for standard input)\n"
+    "\n"
+    "Questions about one alloy (one kind per run; text on standard output, or\n"
+    "--csv FILE and, for points, --json FILE instead):\n"
+    "  --at T,x             the equilibrium at T and overall composition x: its\n"
+    "                       phases, compositions and amounts, mu and activity of A\n"
+    "                       and B, G, H, S, Cp of each phase and of the mixture;\n"
+    "                       repeatable\n"
+    "  --reference PA,PB    the phases whose pure A and pure B have activity 1\n"
+    "                       (default: the stable phase of each at T)\n"
+    "  --fractions x        the equilibrium path of x over the grid, every\n"
+    "                       invariant it meets as a row of its own\n"
+    "  --scheil x           the Scheil-Gulliver solidification of x from the top\n"
+    "                       of the grid\n"
+    "\n"
+    "Units, of the tables and of the values given on the command line:\n"
+    "  --celsius            temperatures in degrees Celsius (also --from, --to)\n"
+    "  --wt                 compositions in weight percent of B; needs --masses\n"
+    "  --masses MA,MB       the molar masses of A and B, g/mol\n"
     "  -h, --help           print this help and exit\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
@@ -73,6 +93,10 @@ struct Options {
   std::optional<std::string> names, liquids;
   bool show = false;
   bool help = false;
+  // Questions about one alloy and the units of all tables.
+  mapcli::Questions questions;
+  mapcli::Units units;
+  std::optional<std::string> masses;
 };
 
 struct Failure {
@@ -147,6 +171,13 @@ Options parse_command_line(int argc, char** argv) {
       if (!valid_utf8(*options.names)) fail("--names: the names are not valid UTF-8 text");
     }
     else if (argument == "--liquid") options.liquids = value();
+    else if (argument == "--at") options.questions.at.push_back(value());
+    else if (argument == "--reference") options.questions.reference = value();
+    else if (argument == "--fractions") options.questions.fractions = value();
+    else if (argument == "--scheil") options.questions.scheil = value();
+    else if (argument == "--celsius") options.units.celsius = true;
+    else if (argument == "--wt") options.units.weight_percent = true;
+    else if (argument == "--masses") options.masses = value();
     else if (argument.size() > 1 && argument.front() == '-') fail("unknown option " + argument);
     else if (answer_given) fail("one answer file only, but " + argument + " is a second");
     else {
@@ -156,6 +187,14 @@ Options parse_command_line(int argc, char** argv) {
   }
   if (!options.help && !answer_given) fail("no answer file given");
   if (!(options.step > 0.0)) fail("--step must be above 0");
+  if (options.masses) {
+    const std::size_t comma = options.masses->find(',');
+    if (comma == std::string::npos) fail("--masses takes two molar masses in g/mol, as 207.2,118.71");
+    options.units.mass_A = real_option("--masses", options.masses->substr(0, comma));
+    options.units.mass_B = real_option("--masses", options.masses->substr(comma + 1));
+    if (!(options.units.mass_A > 0.0 && options.units.mass_B > 0.0)) fail("--masses: both molar masses must be above 0");
+  }
+  if (options.units.weight_percent && !options.masses) fail("--wt needs the molar masses: --masses MA,MB");
   return options;
 }
 
@@ -252,8 +291,12 @@ void refuse_shared_files(const Options& options) {
 }
 
 equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answers) {
-  equilibrium::Grid grid{options.from.value_or(answers.system.TLOW), options.to.value_or(answers.system.THIGH),
-                         options.step};
+  const auto kelvin = [&](const std::optional<double>& T) -> std::optional<double> {
+    if (T) return options.units.kelvin(*T);
+    return std::nullopt;
+  };
+  equilibrium::Grid grid{kelvin(options.from).value_or(answers.system.TLOW),
+                         kelvin(options.to).value_or(answers.system.THIGH), options.step};
   const std::string where = shown(options.answer_path, "standard input") + ":" + std::to_string(answers.range_line) + ": ";
   const std::string range = "the grid from " + mapcli::shortest(grid.from) + " to " + mapcli::shortest(grid.to) +
                             " K at step " + mapcli::shortest(grid.step) + " K";
@@ -301,6 +344,60 @@ std::optional<std::string> foreign_row_hint(const std::string& path, const std::
   return std::nullopt;
 }
 
+// The files a run writes, all prepared before any is touched: a failure
+// leaves no output written. Standard output is written last, after the files.
+class Outputs {
+ public:
+  void add(const std::string& path, const std::string& text) {
+    if (path == "-") {
+      to_standard_output_ += text;
+      return;
+    }
+    try {
+      staged_.emplace_back(path, text);
+    } catch (const results::OutputFileError& error) {
+      fail(error.path() + ": cannot be written: " + error.what());
+    }
+  }
+
+  void commit() {
+    try {
+      for (results::StagedFile& file : staged_) file.commit();
+    } catch (const results::OutputFileError& error) {
+      fail(error.path() + ": cannot be written: " + error.what());
+    }
+    if (!to_standard_output_.empty()) write_standard_output(to_standard_output_);
+  }
+
+ private:
+  std::vector<results::StagedFile> staged_;
+  std::string to_standard_output_;
+};
+
+// --at, --fractions, --scheil: every question is checked before the map is
+// computed, and every answer formed before the first file is written.
+int answer(const Options& options, const equilibrium::System& system, const equilibrium::Grid& grid) {
+  if (options.check_path) fail("--check is not asked with --at, --fractions or --scheil");
+  if (options.json_path && options.questions.at.empty()) fail("--json answers --at; the paths are tables: --csv FILE");
+  const bool by_name = options.names.has_value();
+  mapcli::Answer answer;
+  equilibrium::PhaseMap map;
+  try {
+    mapcli::check_questions(options.questions, system, grid, options.units);
+    map = equilibrium::compute_map(system, grid);
+    answer = mapcli::answer_questions(options.questions, map, by_name, options.units);
+  } catch (const mapcli::QuestionError& error) {
+    fail(error.what());
+  }
+  Outputs outputs;
+  if (options.invariants_path) outputs.add(*options.invariants_path, mapcli::invariants_csv(map, by_name, options.units));
+  if (options.csv_path) outputs.add(*options.csv_path, answer.csv);
+  if (options.json_path) outputs.add(*options.json_path, *answer.json);
+  if (!options.csv_path && !options.json_path) outputs.add("-", answer.text);
+  outputs.commit();
+  return 0;
+}
+
 int run(const Options& options) {
   refuse_shared_files(options);
   const std::string contents = read_whole_file(options.answer_path);
@@ -320,6 +417,8 @@ int run(const Options& options) {
     return 0;
   }
 
+  if (options.questions.asked()) return answer(options, answers.system, grid);
+
   std::optional<std::string> report;
   bool agrees = true;
   bool map_complete = true;
@@ -332,21 +431,7 @@ int run(const Options& options) {
       std::cerr << kProgram << ": " << *hint << "\n";
   }
 
-  // Everything is prepared before any file is touched: a failure leaves no
-  // output written.
-  std::vector<results::StagedFile> staged;
-  std::string to_standard_output;
-  const auto output = [&](const std::string& path, const std::string& text) {
-    if (path == "-") {
-      to_standard_output += text;
-      return;
-    }
-    try {
-      staged.emplace_back(path, text);
-    } catch (const results::OutputFileError& error) {
-      fail(error.path() + ": cannot be written: " + error.what());
-    }
-  };
+  Outputs outputs;
   const bool table_asked = options.csv_path || options.invariants_path || options.json_path;
   if (table_asked || !options.check_path) {
     const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, grid);
@@ -354,18 +439,14 @@ int run(const Options& options) {
     map_complete = equilibrium::complete(map);
     for (const std::string& warning : mapcli::unsolved_warnings(map, by_name))
       std::cerr << kProgram << ": " << warning << "\n";
-    if (options.csv_path) output(*options.csv_path, mapcli::tielines_csv(map, by_name));
-    if (options.invariants_path) output(*options.invariants_path, mapcli::invariants_csv(map, by_name));
-    if (options.json_path) output(*options.json_path, equilibrium::to_json(map));
-    if (!table_asked) output("-", mapcli::tielines_csv(map, by_name));
+    const mapcli::Units& units = options.units;
+    if (options.csv_path) outputs.add(*options.csv_path, mapcli::tielines_csv(map, by_name, units));
+    if (options.invariants_path) outputs.add(*options.invariants_path, mapcli::invariants_csv(map, by_name, units));
+    if (options.json_path) outputs.add(*options.json_path, equilibrium::to_json(map));
+    if (!table_asked) outputs.add("-", mapcli::tielines_csv(map, by_name, units));
   }
-  try {
-    for (results::StagedFile& file : staged) file.commit();
-  } catch (const results::OutputFileError& error) {
-    fail(error.path() + ": cannot be written: " + error.what());
-  }
-  if (report) to_standard_output += *report;
-  if (!to_standard_output.empty()) write_standard_output(to_standard_output);
+  if (report) outputs.add("-", *report);
+  outputs.commit();
   if (!agrees) return kExitDiffers;
   return map_complete ? 0 : kExitIncomplete;
 }

@@ -10,13 +10,12 @@ std::string shortest(double value) {
   return std::string(text, written.ptr);
 }
 
-namespace {
-
-std::string phase_label(const equilibrium::PhaseMap& map, int phase, bool by_name) {
-  if (by_name && phase >= 1 && std::size_t(phase) <= map.system.phases.size())
-    return map.system.phases[std::size_t(phase - 1)].name;
+std::string phase_label(const equilibrium::System& system, int phase, bool by_name) {
+  if (by_name && phase >= 1 && std::size_t(phase) <= system.phases.size()) return system.phases[std::size_t(phase - 1)].name;
   return std::to_string(phase);
 }
+
+namespace {
 
 std::string linear_text(const equilibrium::Linear& value) {
   std::string text = shortest(value.a);
@@ -26,29 +25,30 @@ std::string linear_text(const equilibrium::Linear& value) {
 
 }  // namespace
 
-std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name) {
-  std::string csv = "T,phase_a,x_a,phase_b,x_b\n";
+std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units) {
+  std::string csv = units.T_column() + ",phase_a," + units.x_column("x_a") + ",phase_b," + units.x_column("x_b") + "\n";
   for (const equilibrium::TieLine& t : map.tielines)
-    csv += shortest(t.T) + "," + phase_label(map, t.phase_a, by_name) + "," + shortest(t.x_a) + "," +
-           phase_label(map, t.phase_b, by_name) + "," + shortest(t.x_b) + "\n";
+    csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name) + "," +
+           shortest(units.composition(t.x_a)) + "," + phase_label(map.system, t.phase_b, by_name) + "," +
+           shortest(units.composition(t.x_b)) + "\n";
   return csv;
 }
 
-std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name) {
-  std::string csv = "T,kind,phases,compositions\n";
+std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units) {
+  std::string csv = units.T_column() + ",kind,phases,compositions\n";
   for (const equilibrium::Invariant& invariant : map.invariants) {
     // An unsolved change gives its bracket, a list of two temperatures like
     // the other lists of the line, in place of a temperature it does not have.
     if (invariant.kind == equilibrium::InvariantKind::Unsolved)
-      csv += shortest(invariant.T_from) + ";" + shortest(invariant.T_to);
+      csv += shortest(units.temperature(invariant.T_from)) + ";" + shortest(units.temperature(invariant.T_to));
     else
-      csv += shortest(invariant.T);
+      csv += shortest(units.temperature(invariant.T));
     csv += "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
-      csv += (k ? ";" : "") + phase_label(map, invariant.phases[k], by_name);
+      csv += (k ? ";" : "") + phase_label(map.system, invariant.phases[k], by_name);
     csv += ",";
     for (std::size_t k = 0; k < invariant.compositions.size(); ++k)
-      csv += (k ? ";" : "") + shortest(invariant.compositions[k]);
+      csv += (k ? ";" : "") + shortest(units.composition(invariant.compositions[k]));
     csv += "\n";
   }
   return csv;

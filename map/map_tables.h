@@ -6,19 +6,24 @@
 #include <vector>
 
 #include "equilibrium/phase_map.h"
+#include "map/units.h"
 
 namespace mapcli {
 
 // The shortest decimal form that reads back to the same double.
 std::string shortest(double value);
 
+// The name of a phase numbered from 1, or its number when not `by_name`.
+std::string phase_label(const equilibrium::System& system, int phase, bool by_name);
+
 // "T,phase_a,x_a,phase_b,x_b", one line per tie-line in the map's order.
-// Phases by number from 1, or by name when `by_name`.
-std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name);
+// Phases by number from 1, or by name when `by_name`; temperatures and
+// compositions in `units` ("T_C", "w_a" ... for Celsius and weight percent).
+std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units = {});
 
 // "T,kind,phases,compositions", phases and compositions joined with ';'. An
 // unsolved change gives its bracket "from;to" as T.
-std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name);
+std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units = {});
 
 // One message for each change the map could not solve, naming its interval
 // and phases: "warning: a change of phases 2;4 between 900.25 and 900.5 K was

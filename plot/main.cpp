@@ -14,6 +14,7 @@
 #include "plot/option_lists.h"
 #include "plot/picture_file.h"
 #include "plot/plot_options.h"
+#include "plot/question_pictures.h"
 #include "plot/rows_diagram.h"
 #include "results/output_file.h"
 
@@ -53,6 +54,17 @@ constexpr std::string_view kHelp =
     "  --masses MA,MB       the molar masses of A and B, g/mol\n"
     "  --size WxH           the page, pixels (PNG) or points (PDF, SVG), from\n"
     "                       320x240 to 10000x10000 (default 720x540)\n"
+    "\n"
+    "Questions about the map (one per picture; T and x in the picture's units):\n"
+    "  --gibbs T            the Gibbs energy of every phase against composition at\n"
+    "                       T, less the line between the stable pure components,\n"
+    "                       stable parts heavy, common tangents marked\n"
+    "  --teach T            the diagram with the isotherm at T above, the Gibbs\n"
+    "                       energies at T below, tangent points dropped onto it\n"
+    "                       (page 720x960 unless --size is given)\n"
+    "  --fractions x        the amount of each phase of the alloy x against T\n"
+    "  --scheil x           the solid fraction of the alloy x against T: Scheil-\n"
+    "                       Gulliver solidification beside equilibrium\n"
     "  -h, --help           print this help and exit\n"
     "\n"
     "Exit status: 0 when the picture is written; 1 when an input cannot be read,\n"
@@ -68,6 +80,10 @@ struct Options {
   plot::PictureFormat format = plot::PictureFormat::Svg;
   bool masses_given = false;
   bool help = false;
+  // A question about the map (--gibbs, --teach, --fractions, --scheil).
+  std::optional<plot::PictureQuestion> question;
+  bool title_given = false;
+  bool size_given = false;
 };
 
 int usage_error(const std::string& message) {
@@ -100,7 +116,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
     };
     const bool takes_value = argument == "-o" || argument == "--output" || argument == "--title" ||
                              argument == "--rows" || argument == "--components" || argument == "--masses" ||
-                             argument == "--size";
+                             argument == "--size" || plot::question_of(argument).has_value();
     if (only_operands || argument == "-" || !argument.starts_with("-")) {
       if (input_given) {
         return usage_error("only one file can be drawn, but " + std::string(argv[k]) + " is a second");
@@ -121,8 +137,12 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       return usage_error("option " + std::string(argument) + " needs a value");
     } else if (argument == "-o" || argument == "--output") {
       options.output_path = value;
+    } else if (const auto kind = plot::question_of(argument)) {
+      if (options.question) return usage_error("one question per picture, but " + std::string(argument) + " is a second");
+      options.question = plot::PictureQuestion{*kind, std::string(argument), value};
     } else if (argument == "--title") {
       options.plot.title = value;
+      options.title_given = true;
     } else if (argument == "--rows") {
       options.rows_path = value;
     } else if (argument == "--components") {
@@ -140,6 +160,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       const auto size = plot::parse_page_size(value);
       if (!size) return usage_error("--size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000");
       options.plot.page = *size;
+      options.size_given = true;
     }
   }
   if (options.help) return std::nullopt;
@@ -152,6 +173,9 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
                        ": name it .svg, .png or .pdf");
   }
   options.format = *format;
+  if (options.question && options.rows_path) return usage_error("--rows draws over the map, not with " + options.question->option);
+  if (options.question && options.question->kind == plot::QuestionKind::Teach && !options.size_given)
+    options.plot.page = plot::kTeachPage;
   return std::nullopt;
 }
 
@@ -160,6 +184,10 @@ std::string draw(const Options& options) {
   const plot::Drawable drawable =
       plot::parse_drawable(plot::read_input(options.input_path), plot::input_name(options.input_path));
   if (const auto* rows = std::get_if<std::vector<results::ResultRow>>(&drawable)) {
+    if (options.question) {
+      throw plot::InputError(options.question->option + " asks about a phase map, but " +
+                             plot::input_name(options.input_path) + " is a results file");
+    }
     if (options.rows_path) {
       throw plot::InputError("--rows draws rows over a phase map, but " + plot::input_name(options.input_path) +
                              " is a results file");
@@ -167,6 +195,7 @@ std::string draw(const Options& options) {
     return plot::render_rows(*rows, options.plot, options.format);
   }
   const auto& map = std::get<equilibrium::PhaseMap>(drawable);
+  if (options.question) return plot::render_question(*options.question, map, options.plot, options.title_given, options.format);
   if (!options.rows_path) return plot::render_map(map, nullptr, options.plot, options.format);
   const std::vector<results::ResultRow> rows =
       plot::parse_rows(plot::read_input(*options.rows_path), plot::input_name(*options.rows_path));
@@ -188,6 +217,8 @@ int main(int argc, char** argv) {
     const std::string picture = draw(options);
     plot::release_font_caches();
     results::write_output_file(options.output_path, picture);
+  } catch (const plot::QuestionError& error) {
+    return usage_error(error.what());
   } catch (const results::OutputFileError& error) {
     std::cerr << kProgram << ": cannot write " << error.path() << ": " << error.what() << "\n";
     return kExitFailure;

@@ -180,8 +180,10 @@ LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoin
 
 class MapDrawing {
  public:
-  MapDrawing(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows, const PlotOptions& options)
-      : map_(map), rows_(rows), options_(options), two_phase_(two_phase_fields(map)), single_phase_(single_phase_fields(map)) {
+  MapDrawing(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows, const PlotOptions& options,
+             double below = 0.0)
+      : map_(map), rows_(rows), options_(options), below_(below), two_phase_(two_phase_fields(map)),
+        single_phase_(single_phase_fields(map)) {
     for (const Field& field : two_phase_) {
       const auto pair = std::make_pair(std::min(field.phase_left, field.phase_right),
                                        std::max(field.phase_left, field.phase_right));
@@ -192,7 +194,7 @@ class MapDrawing {
     if (rows_) checks_ = equilibrium::check_rows(map_.system, *rows_);
   }
 
-  void draw(Canvas& canvas) {
+  DiagramFrame draw(Canvas& canvas) {
     Layout layout = lay_out(0.0);
     if (!layout.legend.empty()) layout = lay_out(legend_width(layout.legend) + 16.0);
     const DiagramFrame& frame = layout.frame;
@@ -229,6 +231,7 @@ class MapDrawing {
     draw_axes(canvas, frame, options_.title);
     if (!layout.legend.empty()) draw_legend(canvas, frame, layout.legend);
     if (rows_) draw_summary(canvas, frame);
+    return frame;
   }
 
  private:
@@ -241,7 +244,7 @@ class MapDrawing {
     Layout layout;
     const TemperatureSpan span = map_temperatures(map_, rows_);
     layout.frame = diagram_frame(span.low, span.high,
-                                 frame_box(options_.page, legend_reserve, rows_ ? kCaptionHeight : 0.0), options_.axes,
+                                 frame_box(options_.page, legend_reserve, (rows_ ? kCaptionHeight : 0.0) + below_), options_.axes,
                                  AxisEnds::AtData);
     const DiagramFrame& frame = layout.frame;
     std::vector<LabelBox> taken;
@@ -501,6 +504,7 @@ class MapDrawing {
   const equilibrium::PhaseMap& map_;
   const std::vector<results::ResultRow>* rows_;
   const PlotOptions& options_;
+  double below_;  // pixels kept free under the diagram for another panel
   std::vector<Field> two_phase_;
   std::vector<Field> single_phase_;
   std::map<std::pair<int, int>, Colour> pair_colours_;
@@ -535,6 +539,11 @@ TemperatureSpan map_temperatures(const equilibrium::PhaseMap& map, const std::ve
   }
   if (low > high) return {0.0, 1000.0};
   return {low, high};
+}
+
+DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const PlotOptions& options, double below) {
+  MapDrawing drawing(map, nullptr, options, below);
+  return drawing.draw(canvas);
 }
 
 std::string render_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows,

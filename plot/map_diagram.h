@@ -12,6 +12,7 @@
 
 #include "equilibrium/phase_map.h"
 #include "plot/canvas.h"
+#include "plot/diagram_frame.h"
 #include "plot/plot_options.h"
 #include "results/results_file.h"
 
@@ -20,6 +21,10 @@ namespace plot {
 // The whole picture of the map, with the rows over it when `rows` is given.
 std::string render_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows,
                        const PlotOptions& options, PictureFormat format);
+
+// The map alone drawn on `canvas` with `below` pixels of the page kept free
+// under it for another panel; returns the frame it was drawn in.
+DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const PlotOptions& options, double below);
 
 // The invariant's label: "eutectic 454.3 K", or in °C ("eutectic 181.2 °C").
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes);

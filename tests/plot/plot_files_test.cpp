@@ -101,6 +101,30 @@ TEST(PlotFiles, EachExtensionGivesItsFormatAtTheRequestedSize) {
   }
 }
 
+TEST(PlotFiles, QuestionPicturesAreWrittenAndTheTeachingFigureTakesATallPage) {
+  const std::vector<std::pair<std::string, std::string>> files = {{"m.json", fixture("eutectic.json")}};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {{"m.json", "--teach", "700", "-o", "t.png"}, 720, 960},
+      {{"m.json", "--teach=700", "--size", "800x600", "-o", "t.png"}, 800, 600},
+      {{"m.json", "--gibbs", "426.85", "--celsius", "-o", "t.png"}, 720, 540},
+      {{"m.json", "--scheil", "0.2", "-o", "t.png"}, 720, 540},
+      {{"m.json", "--fractions", "20", "--wt", "--masses", "207.2,118.71", "-o", "t.png"}, 720, 540},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    const PlotRun png = run_plot(c.arguments, files, "t.png");
+    EXPECT_EQ(0, png.run.status);
+    EXPECT_EQ("", png.run.err);
+    ASSERT_TRUE(png.picture.has_value());
+    EXPECT_EQ(c.width, big_endian(*png.picture, 16));
+    EXPECT_EQ(c.height, big_endian(*png.picture, 20));
+  }
+}
+
 TEST(PlotFiles, ReadsAMapOrRowsFromStandardInput) {
   const PlotRun map = run_plot({"-", "--title", "piped"}, {}, "diagram.svg", fixture("eutectic.json"));
   EXPECT_EQ(0, map.run.status);
@@ -169,6 +193,18 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
        "phasediagram-plot: --components takes two names separated by a comma, as Pb,Sn\n" + try_help},
       {"a page too small", {"--size", "100x100"}, {{"data.txt", rows}}, "", 2,
        "phasediagram-plot: --size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000\n" + try_help},
+      {"Gibbs energies outside the map's range", {"m.json", "--gibbs", "1300"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --gibbs 1300: outside the map's range, 990 to 1210 K\n" + try_help},
+      {"the isotherm in Celsius outside the range", {"m.json", "--teach=1000", "--celsius"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --teach 1000: outside the map's range, 716.85 to 936.85 \xC2\xB0" "C\n" + try_help},
+      {"an alloy beyond pure B", {"m.json", "--scheil", "1.5"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --scheil 1.5: a composition is from 0 to 1\n" + try_help},
+      {"an alloy that is no number", {"m.json", "--fractions", "half"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: --fractions: \"half\" is not a number\n" + try_help},
+      {"two questions", {"m.json", "--gibbs", "1000", "--teach", "1000"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: one question per picture, but --teach is a second\n" + try_help},
+      {"a question about rows", {"data.txt", "--teach", "900"}, {{"data.txt", rows}}, "", 1,
+       "phasediagram-plot: --teach asks about a phase map, but data.txt is a results file\n"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,87 @@
+// The stable state of one alloy at one temperature: which phases, of what
+// composition and in what amounts, the chemical potentials and activities of
+// both components, and G, H, S and Cp of every phase and of the whole.
+//
+// Units: x the mole fraction of B, T in K, energies J/mol, entropies and heat
+// capacities J/(mol·K), amounts mole fractions of the whole alloy.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "equilibrium/lower_envelope.h"
+#include "equilibrium/phase_map.h"
+#include "equilibrium/phase_model.h"
+
+namespace equilibrium {
+
+// Molar properties. A value that the equilibrium leaves open is NaN.
+struct Properties {
+  double G = 0.0;
+  double H = 0.0;
+  double S = 0.0;
+  double Cp = 0.0;
+};
+
+struct PhaseAtPoint {
+  int phase = 0;        // numbered from 1
+  double x = 0.0;       // its composition
+  double amount = 0.0;  // moles of it per mole of alloy; NaN on an invariant
+  Properties properties;
+};
+
+struct PointEquilibrium {
+  double T = 0.0;
+  double x = 0.0;
+  std::vector<PhaseAtPoint> phases;  // in order of composition
+  // Set when (T, x) lies on a three-phase invariant line: the three phases
+  // are given and their amounts are open, as are the mixture's H, S and Cp.
+  std::optional<InvariantKind> invariant;
+  double mu_A = 0.0, mu_B = 0.0;
+  double a_A = 0.0, a_B = 0.0;
+  std::array<int, 2> reference{};  // the phases whose pure A and pure B have activity 1
+  // The mixture, at fixed overall composition. Its Cp is dH/dT along the
+  // equilibrium: in a two-phase field it holds the heat that the shifting
+  // amounts and compositions of the phases take up, so it is the heat
+  // capacity a calorimeter measures on slow heating, not the mean of the
+  // phases' own Cp.
+  Properties mixture;
+};
+
+// Temperatures this close to an invariant's (K) are on its line.
+inline constexpr double kOnInvariant = 1e-7;
+
+// Computes points of one system: the envelope from `solver`, the phases'
+// energies from `phases` (phase k + 1 at index k), the invariant lines from
+// `invariants`.
+class PointCalculator {
+ public:
+  PointCalculator(EnvelopeSolver& solver, std::span<const std::unique_ptr<PhaseModel>> phases,
+                  std::span<const Invariant> invariants);
+
+  // `reference`: the phases (from 1) of pure A and of pure B taken as activity
+  // 1; by default the phase of lowest energy of each pure component at T.
+  // x must lie in [0, 1]; the caller checks T against its range.
+  PointEquilibrium at(double T, double x, std::optional<std::array<int, 2>> reference = std::nullopt) const;
+
+  // The envelope's state at (T, x) without the derived quantities: the
+  // phases, compositions and amounts (used along paths).
+  std::vector<PhaseAtPoint> phases_at(const Envelope& envelope, double x) const;
+
+  const Invariant* invariant_at(double T, double x) const;
+
+  // The phase of lowest energy of pure A (x = 0) or pure B (x = 1) at T.
+  int stable_pure_phase(double T, double x) const;
+
+  EnvelopeSolver& solver() const { return solver_; }
+
+ private:
+  EnvelopeSolver& solver_;
+  std::span<const std::unique_ptr<PhaseModel>> phases_;
+  std::span<const Invariant> invariants_;
+};
+
+}  // namespace equilibrium

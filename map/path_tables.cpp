@@ -1,0 +1,61 @@
+#include "map/path_tables.h"
+
+#include "map/map_tables.h"
+#include "map/number_text.h"
+
+namespace mapcli {
+
+std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
+                          bool by_name, const Units& units) {
+  std::string csv = units.T_column() + ",phase," + units.x_column("x_phase") + ",amount,invariant\n";
+  for (const equilibrium::PathRow& row : rows)
+    for (const equilibrium::PhaseAtPoint& phase : row.phases)
+      csv += table_number(units.temperature(row.T)) + "," + phase_label(system, phase.phase, by_name) + "," +
+             table_number(units.composition(phase.x)) + "," + table_number(phase.amount) + "," +
+             (row.invariant ? std::string(equilibrium::kind_name(*row.invariant)) : "") + "\n";
+  return csv;
+}
+
+std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
+                           double x, const Units& units) {
+  std::string text = "Equilibrium path of " + units.x_unit() + " = " + readable(units.composition(x), 10) +
+                     ": each phase as name, " + units.x_unit() + ", amount\n";
+  for (const equilibrium::PathRow& row : rows) {
+    text += readable(units.temperature(row.T), 10) + " " + units.T_unit() + ":";
+    for (std::size_t k = 0; k < row.phases.size(); ++k) {
+      const equilibrium::PhaseAtPoint& phase = row.phases[k];
+      text += std::string(k ? "," : "") + " " + phase_label(system, phase.phase, true) + " " +
+              readable(units.composition(phase.x), 6) + " " + readable(phase.amount, 6);
+    }
+    if (row.invariant) text += " (" + std::string(equilibrium::kind_name(*row.invariant)) + ")";
+    text += "\n";
+  }
+  return text;
+}
+
+std::string scheil_csv(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, bool by_name,
+                       const Units& units) {
+  std::string csv = units.T_column() + "," + units.x_column("x_liquid") + ",solid_fraction,solid_phase,rest_freezes\n";
+  for (const equilibrium::ScheilRow& row : rows)
+    csv += table_number(units.temperature(row.T)) + "," + table_number(units.composition(row.x_liquid)) + "," +
+           table_number(row.solid_fraction) + "," + (row.solid_phase ? phase_label(system, row.solid_phase, by_name) : "") +
+           "," + (row.rest_freezes ? "1" : "0") + "\n";
+  return csv;
+}
+
+std::string scheil_text(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, double x,
+                        const Units& units) {
+  std::string text = "Scheil solidification of " + units.x_unit() + " = " + readable(units.composition(x), 10) +
+                     ": the liquid's composition and the solid fraction\n";
+  for (const equilibrium::ScheilRow& row : rows) {
+    text += readable(units.temperature(row.T), 10) + " " + units.T_unit() + ": liquid " +
+            readable(units.composition(row.x_liquid), 6) + ", solid " + readable(row.solid_fraction, 6);
+    if (row.rest_freezes) text += ", the rest freezes";
+    else if (row.solid_phase) text += ", forming " + phase_label(system, row.solid_phase, true);
+    text += "\n";
+  }
+  if (rows.empty()) text += "the alloy is not liquid alone at the top temperature\n";
+  return text;
+}
+
+}  // namespace mapcli

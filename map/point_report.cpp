@@ -1,0 +1,127 @@
+#include "map/point_report.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "map/map_tables.h"
+#include "map/number_text.h"
+
+namespace mapcli {
+
+namespace {
+
+std::string name_of(const equilibrium::System& system, int phase) { return phase_label(system, phase, true); }
+
+std::string padded(std::string text, std::size_t width) {
+  // Width in characters as seen, not bytes: "·" and "°" take two bytes.
+  std::size_t shown = 0;
+  for (unsigned char c : text) shown += (c & 0xC0) != 0x80;
+  if (shown < width) text.append(width - shown, ' ');
+  return text;
+}
+
+std::string phases_line(const equilibrium::PointEquilibrium& p, const equilibrium::System& system) {
+  std::string line;
+  for (std::size_t k = 0; k < p.phases.size(); ++k) line += (k ? " + " : "") + name_of(system, p.phases[k].phase);
+  return line;
+}
+
+std::string property_columns(const equilibrium::Properties& m) {
+  return padded(readable(m.G, 9), 14) + padded(readable(m.H, 9), 14) + padded(readable(m.S, 7), 12) + readable(m.Cp, 7);
+}
+
+}  // namespace
+
+std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
+                        const Units& units) {
+  std::string text;
+  for (const equilibrium::PointEquilibrium& p : points) {
+    if (!text.empty()) text += "\n";
+    text += "At " + readable(units.temperature(p.T), 10) + " " + units.T_unit() + ", " + units.x_unit() + " = " +
+            readable(units.composition(p.x), 10) + ": ";
+    if (p.invariant) {
+      text += "on the " + std::string(equilibrium::kind_name(*p.invariant)) + " line, " + phases_line(p, system) +
+              "; the amounts are open (the lever rule leaves them to the path that led here)\n";
+    } else {
+      text += (p.phases.size() == 1 ? "one phase, " : "two phases, ") + phases_line(p, system) + "\n";
+    }
+    text += "  " + padded("phase", 12) + padded(units.x_unit(), 14) + padded("amount", 12) + padded("G", 14) +
+            padded("H", 14) + padded("S", 12) + "Cp\n";
+    for (const equilibrium::PhaseAtPoint& phase : p.phases)
+      text += "  " + padded(name_of(system, phase.phase), 12) + padded(readable(units.composition(phase.x), 9), 14) +
+              padded(readable(phase.amount, 9), 12) + property_columns(phase.properties) + "\n";
+    text += "  " + padded("mixture", 12) + padded(readable(units.composition(p.x), 9), 14) + padded("1", 12) +
+            property_columns(p.mixture) + "\n";
+    text += "  mu_A = " + readable(p.mu_A, 9) + " J/mol, a_A = " + readable(p.a_A, 8) + " (pure A as " +
+            name_of(system, p.reference[0]) + ")\n";
+    text += "  mu_B = " + readable(p.mu_B, 9) + " J/mol, a_B = " + readable(p.a_B, 8) + " (pure B as " +
+            name_of(system, p.reference[1]) + ")\n";
+  }
+  if (!points.empty())
+    text += "\nG and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
+            "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n";
+  return text;
+}
+
+std::string points_csv(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
+                       bool by_name, const Units& units) {
+  std::string csv = units.T_column() + "," + units.x_column("x") + ",phase," + units.x_column("x_phase") +
+                    ",amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,invariant\n";
+  for (const equilibrium::PointEquilibrium& p : points) {
+    const std::string start = table_number(units.temperature(p.T)) + "," + table_number(units.composition(p.x)) + ",";
+    const std::string end = "," + table_number(p.mu_A) + "," + table_number(p.mu_B) + "," + table_number(p.a_A) + "," +
+                            table_number(p.a_B) + "," + phase_label(system, p.reference[0], by_name) + "," +
+                            phase_label(system, p.reference[1], by_name) + "," +
+                            (p.invariant ? std::string(equilibrium::kind_name(*p.invariant)) : "") + "\n";
+    const auto properties = [](const equilibrium::Properties& m) {
+      return table_number(m.G) + "," + table_number(m.H) + "," + table_number(m.S) + "," + table_number(m.Cp);
+    };
+    for (const equilibrium::PhaseAtPoint& phase : p.phases)
+      csv += start + phase_label(system, phase.phase, by_name) + "," + table_number(units.composition(phase.x)) + "," +
+             table_number(phase.amount) + "," + properties(phase.properties) + end;
+    csv += start + "mixture," + table_number(units.composition(p.x)) + ",1," + properties(p.mixture) + end;
+  }
+  return csv;
+}
+
+namespace {
+
+nlohmann::json number(double value) {
+  if (std::isnan(value)) return nullptr;
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  return value;
+}
+
+nlohmann::json properties_json(const equilibrium::Properties& m) {
+  return {{"G", number(m.G)}, {"H", number(m.H)}, {"S", number(m.S)}, {"Cp", number(m.Cp)}};
+}
+
+}  // namespace
+
+std::string points_json(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const equilibrium::PointEquilibrium& p : points) {
+    nlohmann::json phases = nlohmann::json::array();
+    for (const equilibrium::PhaseAtPoint& phase : p.phases) {
+      nlohmann::json entry = {{"number", phase.phase}, {"name", name_of(system, phase.phase)},
+                              {"x", number(phase.x)}, {"amount", number(phase.amount)}};
+      entry.update(properties_json(phase.properties));
+      phases.push_back(entry);
+    }
+    list.push_back({{"T", p.T},
+                    {"x", p.x},
+                    {"invariant", p.invariant ? nlohmann::json(equilibrium::kind_name(*p.invariant)) : nullptr},
+                    {"phases", phases},
+                    {"mixture", properties_json(p.mixture)},
+                    {"mu_A", number(p.mu_A)},
+                    {"mu_B", number(p.mu_B)},
+                    {"a_A", number(p.a_A)},
+                    {"a_B", number(p.a_B)},
+                    {"reference", {{"A", p.reference[0]}, {"B", p.reference[1]}}}});
+  }
+  const nlohmann::json document = {{"format", "phasediagram-map points"}, {"version", 1}, {"points", list}};
+  return document.dump() + "\n";
+}
+
+}  // namespace mapcli

@@ -1,0 +1,125 @@
+#include "map/questions.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "equilibrium/alloy_path.h"
+#include "equilibrium/lower_envelope.h"
+#include "equilibrium/phase_mapping.h"
+#include "equilibrium/phase_model.h"
+#include "equilibrium/point_equilibrium.h"
+#include "equilibrium/scheil.h"
+#include "map/map_tables.h"
+#include "map/number_text.h"
+#include "map/path_tables.h"
+#include "map/point_report.h"
+
+namespace mapcli {
+
+namespace {
+
+double number_in(const std::string& option, const std::string& text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    throw QuestionError(option + ": \"" + text + "\" is not a number");
+  return value;
+}
+
+std::vector<std::string> two_parts(const std::string& option, const std::string& text, const char* what) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+    throw QuestionError(option + " " + text + ": give " + what);
+  return {text.substr(0, comma), text.substr(comma + 1)};
+}
+
+struct Point {
+  double T = 0.0;  // K
+  double x = 0.0;  // mole fraction
+};
+
+double checked_composition(const std::string& option, const std::string& text, const Units& units) {
+  const double value = number_in(option, text);
+  if (value < 0.0 || value > units.largest_composition())
+    throw QuestionError(option + ": the composition " + text + " " + units.x_unit() + " is outside 0 to " +
+                        shortest(units.largest_composition()));
+  return units.mole_fraction(value);
+}
+
+Point checked_point(const std::string& text, const equilibrium::Grid& grid, const Units& units) {
+  const std::vector<std::string> parts = two_parts("--at", text, "T,x: a temperature and a composition");
+  const double T = number_in("--at " + text, parts[0]);
+  const double kelvin = units.kelvin(T);
+  if (kelvin < grid.from || kelvin > grid.to)
+    throw QuestionError("--at " + text + ": " + parts[0] + " " + units.T_unit() + " is outside the map's range, " +
+                        readable(units.temperature(grid.from), 10) + " to " + readable(units.temperature(grid.to), 10) + " " +
+                        units.T_unit());
+  return {kelvin, checked_composition("--at " + text, parts[1], units)};
+}
+
+int phase_named(const std::string& text, const equilibrium::System& system) {
+  for (std::size_t p = 0; p < system.phases.size(); ++p)
+    if (system.phases[p].name == text) return int(p + 1);
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (!text.empty() && error == std::errc() && end == text.data() + text.size() && number >= 1 &&
+      std::size_t(number) <= system.phases.size())
+    return number;
+  throw QuestionError("--reference: no phase is named \"" + text + "\" (give a name from --names or a number from 1 to " +
+                      std::to_string(system.phases.size()) + ")");
+}
+
+std::array<int, 2> checked_reference(const std::string& text, const equilibrium::System& system) {
+  const std::vector<std::string> parts = two_parts("--reference", text, "PHASE_A,PHASE_B");
+  return {phase_named(parts[0], system), phase_named(parts[1], system)};
+}
+
+}  // namespace
+
+void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
+                     const Units& units) {
+  const int kinds = int(!questions.at.empty()) + int(questions.fractions.has_value()) + int(questions.scheil.has_value());
+  if (kinds > 1) throw QuestionError("--at, --fractions and --scheil are separate questions: ask one at a time");
+  if (questions.reference && questions.at.empty()) throw QuestionError("--reference goes with --at");
+  for (const std::string& text : questions.at) checked_point(text, grid, units);
+  if (questions.reference) checked_reference(*questions.reference, system);
+  if (questions.fractions) checked_composition("--fractions", *questions.fractions, units);
+  if (questions.scheil) checked_composition("--scheil", *questions.scheil, units);
+}
+
+Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const Units& units) {
+  check_questions(questions, map.system, map.grid, units);
+  equilibrium::EnvelopeSolver solver(map.system);
+  const auto phases = equilibrium::phase_models(map.system);
+  const equilibrium::PointCalculator calculator(solver, phases, map.invariants);
+  Answer answer;
+  if (!questions.at.empty()) {
+    std::optional<std::array<int, 2>> reference;
+    if (questions.reference) reference = checked_reference(*questions.reference, map.system);
+    std::vector<equilibrium::PointEquilibrium> points;
+    for (const std::string& text : questions.at) {
+      const Point p = checked_point(text, map.grid, units);
+      points.push_back(calculator.at(p.T, p.x, reference));
+    }
+    answer.text = points_text(points, map.system, units);
+    answer.csv = points_csv(points, map.system, by_name, units);
+    answer.json = points_json(points, map.system);
+    return answer;
+  }
+  const std::vector<double> temperatures = equilibrium::grid_temperatures(map.grid);
+  if (questions.fractions) {
+    const double x = checked_composition("--fractions", *questions.fractions, units);
+    const auto rows = equilibrium::equilibrium_path(calculator, map.invariants, x, temperatures);
+    answer.text = fractions_text(rows, map.system, x, units);
+    answer.csv = fractions_csv(rows, map.system, by_name, units);
+  } else {
+    const double x = checked_composition("--scheil", *questions.scheil, units);
+    const auto rows = equilibrium::scheil_path(calculator, phases, map.invariants, x, temperatures);
+    answer.text = scheil_text(rows, map.system, x, units);
+    answer.csv = scheil_csv(rows, map.system, by_name, units);
+  }
+  return answer;
+}
+
+}  // namespace mapcli

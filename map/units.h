@@ -1,0 +1,34 @@
+// The units of the map's tables and of the temperatures and compositions given
+// on its command line: kelvin or degrees Celsius, mole fraction of B or
+// weight percent of B (from the molar masses of A and B).
+#pragma once
+
+#include <string>
+
+namespace mapcli {
+
+inline constexpr double kZeroCelsius = 273.15;
+
+struct Units {
+  bool celsius = false;
+  bool weight_percent = false;
+  double mass_A = 0.0;  // g/mol; needed for weight percent
+  double mass_B = 0.0;
+
+  double temperature(double kelvin) const { return celsius ? kelvin - kZeroCelsius : kelvin; }
+  double kelvin(double temperature) const { return celsius ? temperature + kZeroCelsius : temperature; }
+  // A mole fraction of B in these units, and back.
+  double composition(double x) const;
+  double mole_fraction(double composition) const;
+  double largest_composition() const { return weight_percent ? 100.0 : 1.0; }
+
+  // Column names: "T" or "T_C", and `x_name` with its leading "x" made "w"
+  // for weight percent ("x_a" → "w_a").
+  std::string T_column() const { return celsius ? "T_C" : "T"; }
+  std::string x_column(const std::string& x_name) const { return weight_percent ? "w" + x_name.substr(1) : x_name; }
+  // For text: "K" or "°C", and "x(B)" or "wt% B".
+  std::string T_unit() const { return celsius ? "°C" : "K"; }
+  std::string x_unit() const { return weight_percent ? "wt% B" : "x(B)"; }
+};
+
+}  // namespace mapcli

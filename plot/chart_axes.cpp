@@ -1,0 +1,78 @@
+#include "plot/chart_axes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace plot {
+
+namespace {
+
+constexpr double kTickLength = 6.0;
+
+std::string tick_label(double value, int decimals) {
+  if (std::fabs(value) < 1e-9 * std::pow(10.0, -decimals)) value = 0.0;  // no "-0"
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace
+
+ChartAxis nice_axis(double low, double high, int steps, std::string title) {
+  if (!(high > low)) {
+    low -= 0.5;
+    high += 0.5;
+  }
+  for (double magnitude = std::pow(10.0, std::floor(std::log10(high - low)) - 2);; magnitude *= 10.0)
+    for (const double multiple : {1.0, 2.0, 5.0}) {
+      const double step = multiple * magnitude;
+      const double first = std::floor(low / step), last = std::ceil(high / step);
+      if (last - first > steps) continue;
+      const int decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+      return {first * step, last * step, first * step, step, decimals, std::move(title)};
+    }
+}
+
+ChartAxis composition_axis(const AxisOptions& axes) {
+  if (axes.weight_percent) return {0.0, 100.0, 0.0, 10.0, 0, "Weight percent " + axes.component_b};
+  return {0.0, 1.0, 0.0, 0.1, 1, "Mole fraction of " + axes.component_b};
+}
+
+PagePoint Chart::at(double a, double u) const {
+  return {box.left + (a - across.low) / (across.high - across.low) * box.width,
+          box.top + (1.0 - (u - up.low) / (up.high - up.low)) * box.height};
+}
+
+void draw_chart_axes(Canvas& canvas, const Chart& chart) {
+  const FrameBox& box = chart.box;
+  const double bottom = box.top + box.height;
+  TextStyle tick;
+  tick.size = 12.0;
+  tick.anchor = TextAnchor::Middle;
+  const int across_ticks = int(std::lround((chart.across.high - chart.across.first) / chart.across.step));
+  for (int k = 0; k <= across_ticks; ++k) {
+    const double value = chart.across.first + k * chart.across.step;
+    const double x = chart.at(value, chart.up.low).x;
+    canvas.stroke_line("tick", {{x, bottom}, {x, bottom + kTickLength}}, kBlack, 1.0);
+    canvas.text("tick-x", {x, bottom + kTickLength + 14.0}, tick_label(value, chart.across.decimals), tick);
+  }
+  tick.anchor = TextAnchor::End;
+  tick.baseline = TextBaseline::Middle;
+  const int up_ticks = int(std::lround((chart.up.high - chart.up.first) / chart.up.step));
+  for (int k = 0; k <= up_ticks; ++k) {
+    const double value = chart.up.first + k * chart.up.step;
+    const double y = chart.at(chart.across.low, value).y;
+    canvas.stroke_line("tick", {{box.left - kTickLength, y}, {box.left, y}}, kBlack, 1.0);
+    canvas.text("tick-y", {box.left - kTickLength - 3.0, y}, tick_label(value, chart.up.decimals), tick);
+  }
+  TextStyle title;
+  title.anchor = TextAnchor::Middle;
+  canvas.text("axis-title", {box.left + box.width / 2.0, bottom + 40.0}, chart.across.title, title);
+  title.upright = false;
+  canvas.text("axis-title", {box.left - 62.0, box.top + box.height / 2.0}, chart.up.title, title);
+  const Colour black = kBlack;
+  canvas.rectangle("frame", {box.left, box.top}, box.width, box.height, nullptr, &black);
+}
+
+}  // namespace plot
