@@ -70,6 +70,15 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
     const double mid = 0.5 * (lo + hi);
     (liquid_alone(at(mid, x), phases) ? hi : lo) = mid;
   }
+  // An alloy of a pure component or of a congruent point melts at a point
+  // the map solved exactly; the bisection above only sees it to within the
+  // envelope's energy tolerance.
+  for (const Invariant& invariant : invariants) {
+    const bool one_composition = invariant.kind == InvariantKind::Melting || invariant.kind == InvariantKind::Congruent;
+    if (one_composition && !invariant.compositions.empty() && std::fabs(invariant.compositions[0] - x) < 1e-12 &&
+        std::fabs(invariant.T - hi) < 1e-3 * (hi - lo + 1.0))
+      hi = invariant.T;
+  }
   rows.push_back({hi, x, 0.0, 0, false});
   // Just below the liquidus the solid and liquid of a pure component (or a
   // congruent point) differ by less than the envelope's energy tolerance, so

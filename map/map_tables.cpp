@@ -60,7 +60,7 @@ std::vector<std::string> unsolved_warnings(const equilibrium::PhaseMap& map, boo
     if (invariant.kind != equilibrium::InvariantKind::Unsolved) continue;
     std::string text = "warning: a change";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
-      text += (k ? ";" : " of phases ") + phase_label(map, invariant.phases[k], by_name);
+      text += (k ? ";" : " of phases ") + phase_label(map.system, invariant.phases[k], by_name);
     warnings.push_back(text + " between " + shortest(invariant.T_from) + " and " + shortest(invariant.T_to) +
                        " K was not solved");
   }
