@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace plot {
 
@@ -70,8 +71,8 @@ bool overlap(const LabelBox& a, const LabelBox& b) {
          b.top < a.top + a.height;
 }
 
-std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
-                                    const std::vector<LabelBox>& obstacles, const FrameBox& clip) {
+std::optional<Placement> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
+                                     const std::vector<LabelBox>& obstacles, const FrameBox& clip) {
   std::erase_if(slices, [](const PageSlice& s) {
     return !std::isfinite(s.y) || !std::isfinite(s.left) || !std::isfinite(s.right);
   });
@@ -81,8 +82,7 @@ std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width,
   const double top_limit = std::max(slices.front().y, clip.top);
   const double bottom_limit = std::min(slices.back().y, clip.top + clip.height);
 
-  std::optional<LabelBox> best;
-  double best_room = 0.0;  // the clearance of the best place
+  std::optional<Placement> best;
   for (const PageSlice& centre : slices) {
     const double band_top = centre.y - half;
     const double band_bottom = centre.y + half;
@@ -97,26 +97,31 @@ std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width,
       left = std::max(left, s->left);
       right = std::min(right, s->right);
     }
+    if (right - left < width + 2.0 * margin) continue;
+    // The stretches of the band the obstacles leave free.
+    std::vector<std::pair<double, double>> blocked;
     for (const LabelBox& obstacle : obstacles) {
       if (obstacle.top >= band_bottom || obstacle.top + obstacle.height <= band_top) continue;
-      const double obstacle_left = obstacle.left - margin;
-      const double obstacle_right = obstacle.left + obstacle.width + margin;
-      if (obstacle_right <= left || obstacle_left >= right) continue;
-      if (obstacle_left - left >= right - obstacle_right) {
-        right = std::min(right, obstacle_left);
-      } else {
-        left = std::max(left, obstacle_right);
+      blocked.emplace_back(obstacle.left - margin, obstacle.left + obstacle.width + margin);
+    }
+    std::sort(blocked.begin(), blocked.end());
+    const double vertical = std::min(band_top - top_limit, bottom_limit - band_bottom);
+    double from = left;
+    const auto consider = [&](double to) {
+      const double room = to - from - 2.0 * margin;
+      if (room < width) return;
+      const double clearance = std::min((room - width) / 2.0, vertical);
+      if (!best || clearance > best->clearance) {
+        best = Placement{{(from + to) / 2.0 - width / 2.0, centre.y - height / 2.0, width, height}, clearance};
       }
+    };
+    for (const auto& [block_left, block_right] : blocked) {
+      if (block_right <= from) continue;
+      if (block_left >= right) break;
+      consider(std::min(block_left + margin, right));
+      from = std::max(from, block_right - margin);
     }
-    // The place with the most room around the label, across and up and
-    // down alike: a label in a wedge sits where the wedge has opened, not in
-    // its widest corner against the line that closes it.
-    const double room = right - left - 2.0 * margin;
-    const double clearance = std::min((room - width) / 2.0, std::min(band_top - top_limit, bottom_limit - band_bottom));
-    if (room >= width && (!best || clearance > best_room)) {
-      best_room = clearance;
-      best = LabelBox{(left + right) / 2.0 - width / 2.0, centre.y - height / 2.0, width, height};
-    }
+    if (from < right) consider(right);
   }
   return best;
 }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "equilibrium/row_check.h"
@@ -21,7 +23,9 @@ namespace plot {
 namespace {
 
 constexpr double kFieldLabelSize = 12.0;
+constexpr double kSmallFieldLabelSize = 10.0;
 constexpr double kKeySize = 10.0;
+constexpr double kSmallKeySize = 8.0;
 constexpr double kInvariantLabelSize = 10.0;
 constexpr double kLabelMargin = 3.0;
 constexpr double kBoundaryWidth = 1.3;
@@ -53,6 +57,7 @@ struct PlacedLabel {
   std::string text;
   LabelBox box;
   double size = kFieldLabelSize;
+  std::string_view role = "field-label";
 };
 
 // A label beside a field too narrow for it, with a thin line from a point
@@ -185,7 +190,7 @@ class MapDrawing {
 
   void draw(Canvas& canvas) {
     Layout layout = lay_out(0.0);
-    if (!layout.legend.empty()) layout = lay_out(legend_width(layout.legend) + 16.0);
+    if (!layout.legend.empty()) layout = lay_out(static_cast<double>(legend_columns(layout.legend)) * legend_width(layout.legend) + 16.0);
     const DiagramFrame& frame = layout.frame;
 
     for (const Field& field : single_phase_) canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite, field_name(map_, field));
@@ -199,23 +204,18 @@ class MapDrawing {
     }
     if (rows_) draw_rows(canvas, frame);
     draw_invariants(canvas, frame, layout.invariant_labels);
+    for (const LeaderLabel& leader : layout.leader_labels) {
+      canvas.stroke_line("leader", {leader.inside, leader.attach}, kBoundary, 0.6);
+      canvas.dot("leader-end", leader.inside, 1.6, kBoundary);
+      layout.field_labels.push_back(leader.label);
+    }
     TextStyle label_style;
     label_style.anchor = TextAnchor::Middle;
     for (const PlacedLabel& label : layout.field_labels) {
       label_style.size = label.size;
       const TextBox box = measure_.measure(label.text, label.size);
       const double baseline = label.box.top + (label.box.height + box.ascent - box.descent) / 2.0;
-      canvas.text(label.size == kFieldLabelSize ? "field-label" : "field-key",
-                  {label.box.left + label.box.width / 2.0, baseline}, label.text, label_style);
-    }
-    label_style.size = kFieldLabelSize;
-    for (const LeaderLabel& leader : layout.leader_labels) {
-      canvas.stroke_line("leader", {leader.inside, leader.attach}, kBoundary, 0.6);
-      canvas.dot("leader-end", leader.inside, 1.6, kBoundary);
-      const TextBox box = measure_.measure(leader.label.text, kFieldLabelSize);
-      const double baseline = leader.label.box.top + (leader.label.box.height + box.ascent - box.descent) / 2.0;
-      canvas.text("leader-label", {leader.label.box.left + leader.label.box.width / 2.0, baseline}, leader.label.text,
-                  label_style);
+      canvas.text(label.role, {label.box.left + label.box.width / 2.0, baseline}, label.text, label_style);
     }
     draw_axes(canvas, frame, options_.title);
     if (!layout.legend.empty()) draw_legend(canvas, frame, layout.legend);
@@ -261,40 +261,70 @@ class MapDrawing {
       taken.push_back(placed);
     }
 
-    std::vector<const Field*> unplaced;
-    const auto place = [&](const Field& field) -> std::optional<LabelBox> {
-      const std::string name = field_name(map_, field);
-      const TextBox box = measure_.measure(name, kFieldLabelSize);
-      const auto at = place_label(slices_of(frame, field), box.width, box.ascent + box.descent, kLabelMargin, taken, frame.box);
-      if (at) {
-        layout.field_labels.push_back({name, *at, kFieldLabelSize});
-        taken.push_back(*at);
-      } else {
-        unplaced.push_back(&field);
+    // Each connected field is named once, in whichever of its parts leaves
+    // the name the most room: at the full size, else a size smaller.
+    layout.two_phase_label_boxes.assign(two_phase_.size(), std::nullopt);
+    std::vector<std::vector<const Field*>> unplaced;
+    const auto label_groups = [&](const std::vector<Field>& fields, bool two_phase) {
+      const std::vector<std::size_t> groups = connected_groups(map_, fields);
+      const std::size_t count = groups.empty() ? 0 : *std::max_element(groups.begin(), groups.end()) + 1;
+      for (std::size_t group = 0; group < count; ++group) {
+        std::vector<std::size_t> members;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+          if (groups[k] == group) members.push_back(k);
+        }
+        const std::string name = field_name(map_, fields[members.front()]);
+        bool placed = false;
+        for (const double size : {kFieldLabelSize, kSmallFieldLabelSize}) {
+          if (const auto at = best_place(frame, fields, members, name, size, kLabelMargin, taken)) {
+            layout.field_labels.push_back({name, at->second, size, "field-label"});
+            taken.push_back(at->second);
+            if (two_phase) layout.two_phase_label_boxes[at->first] = at->second;
+            placed = true;
+            break;
+          }
+        }
+        if (!placed) {
+          std::vector<const Field*> parts;
+          for (const std::size_t k : members) parts.push_back(&fields[k]);
+          unplaced.push_back(parts);
+        }
       }
-      return at;
     };
-    for (const Field& field : two_phase_) layout.two_phase_label_boxes.push_back(place(field));
-    for (const Field& field : single_phase_) place(field);
+    label_groups(two_phase_, true);
+    label_groups(single_phase_, false);
 
-    // A field too narrow for its name gets it beside itself with a leader
-    // line where a clear place is near; otherwise a short key inside, where
-    // that fits, and its name in the legend.
+    // A field too narrow for its name gets a number inside, where that fits,
+    // or beside it with a leader line; its name goes in the legend.
     int key_number = 0;
-    for (const Field* field : unplaced) {
-      if (auto leader = leader_label(frame, *field, lines, taken)) {
-        taken.push_back(leader->label.box);
-        layout.leader_labels.push_back(*leader);
-        continue;
+    std::vector<std::pair<PagePoint, PagePoint>> leaders;
+    for (const std::vector<const Field*>& parts : unplaced) {
+      std::string key = std::to_string(++key_number);
+      const std::string name = field_name(map_, *parts.front());
+      std::optional<std::pair<std::size_t, LabelBox>> at;
+      std::vector<Field> copies;
+      for (const Field* part : parts) copies.push_back(*part);
+      std::vector<std::size_t> members(copies.size());
+      for (std::size_t k = 0; k < members.size(); ++k) members[k] = k;
+      for (const double size : {kKeySize, kSmallKeySize}) {
+        at = best_place(frame, copies, members, key, size, 1.0, taken);
+        if (at) {
+          layout.field_labels.push_back({key, at->second, size, "field-key"});
+          taken.push_back(at->second);
+          break;
+        }
       }
-      const std::string key = std::to_string(++key_number);
-      const TextBox box = measure_.measure(key, kKeySize);
-      const auto at = place_label(slices_of(frame, *field), box.width, box.ascent + box.descent, 1.0, taken, frame.box);
-      if (at) {
-        layout.field_labels.push_back({key, *at, kKeySize});
-        taken.push_back(*at);
+      if (!at) {
+        if (auto leader = leader_label(frame, parts, key, lines, taken, leaders)) {
+          taken.push_back(leader->label.box);
+          leaders.emplace_back(leader->inside, leader->attach);
+          layout.leader_labels.push_back(*leader);
+        } else {
+          key.clear();  // no room anywhere: the legend alone names it
+        }
       }
-      layout.legend.push_back({at ? key : "", field_name(map_, *field), field->single_phase() ? kWhite : colour_of(*field)});
+      const Field& first = *parts.front();
+      layout.legend.push_back({key, name, first.single_phase() ? kWhite : colour_of(first)});
     }
     if (rows_) {
       layout.legend.push_back({"", "program's tie-line, stable", kStableRow, true});
@@ -303,61 +333,98 @@ class MapDrawing {
     return layout;
   }
 
-  // The field's name in the first clear place around the middle of its
-  // widest row: beside it, then above or below it, farther and farther out;
-  // clear means inside the frame, across no line, over no other label and
-  // over no two-phase field.
-  std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const Field& field,
-                                          const std::vector<std::vector<PagePoint>>& lines,
-                                          const std::vector<LabelBox>& taken) const {
-    const FieldRow* widest = nullptr;
+  // The best place for `text` at `size` in any of the fields numbered in
+  // `members`, with the field's number.
+  std::optional<std::pair<std::size_t, LabelBox>> best_place(const DiagramFrame& frame, const std::vector<Field>& fields,
+                                                             const std::vector<std::size_t>& members,
+                                                             const std::string& text, double size, double margin,
+                                                             const std::vector<LabelBox>& taken) const {
+    const TextBox box = measure_.measure(text, size);
+    std::optional<std::pair<std::size_t, Placement>> best;
+    for (const std::size_t k : members) {
+      const auto at = place_label(slices_of(frame, fields[k]), box.width, box.ascent + box.descent, margin, taken, frame.box);
+      if (at && (!best || at->clearance > best->second.clearance)) best = std::make_pair(k, *at);
+    }
+    if (!best) return std::nullopt;
+    return std::make_pair(best->first, best->second.box);
+  }
+
+  // The key beside the field, with a leader from the middle of the field's
+  // widest row: of the places around that point, farther and farther out,
+  // inside the frame, across no line, over no label, with a leader across no
+  // label and no other leader, the one whose leader crosses the fewest
+  // lines, then the one outside the shaded fields, then the nearest.
+  std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const std::vector<const Field*>& parts,
+                                          const std::string& key, const std::vector<std::vector<PagePoint>>& lines,
+                                          const std::vector<LabelBox>& taken,
+                                          const std::vector<std::pair<PagePoint, PagePoint>>& leaders) const {
+    // The middle of the widest row, and of rows spread over the field's
+    // temperatures: a field along the frame's edge may have room beside it
+    // only part of the way up.
+    std::vector<PagePoint> anchors;
     double widest_span = -1.0;
-    for (const FieldRow& row : field.rows) {
-      const double span = page_position(frame, row.x_right, row.T).x - page_position(frame, row.x_left, row.T).x;
-      if (!row.invariant && std::isfinite(span) && span > widest_span) {
-        widest = &row;
-        widest_span = span;
+    for (const Field* field : parts) {
+      std::vector<const FieldRow*> rows;
+      for (const FieldRow& row : field->rows) {
+        if (!row.invariant) rows.push_back(&row);
+      }
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        const PagePoint from = page_position(frame, rows[k]->x_left, rows[k]->T);
+        const double span = page_position(frame, rows[k]->x_right, rows[k]->T).x - from.x;
+        if (!std::isfinite(span)) continue;
+        const PagePoint middle{from.x + span / 2.0, from.y};
+        if (span > widest_span) {
+          widest_span = span;
+          anchors.insert(anchors.begin(), middle);
+        } else if (k % std::max<std::size_t>(1, rows.size() / 8) == 0) {
+          anchors.push_back(middle);
+        }
       }
     }
-    if (widest == nullptr) return std::nullopt;
-    const PagePoint left = page_position(frame, widest->x_left, widest->T);
-    const PagePoint inside{left.x + widest_span / 2.0, left.y};
-    const std::string name = field_name(map_, field);
-    const TextBox text = measure_.measure(name, kFieldLabelSize);
+    if (anchors.empty()) return std::nullopt;
+    const TextBox text = measure_.measure(key, kKeySize);
     const double width = text.width, height = text.ascent + text.descent;
     const FrameBox& f = frame.box;
     constexpr double kDirections[][2] = {{1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {0, -1}, {0, 1}};
     std::optional<LeaderLabel> best;
-    int best_crossings = 0;
-    for (const double distance : {18.0, 30.0, 45.0, 65.0, 90.0}) {
-      for (const auto& direction : kDirections) {
-        // The label's near edge `distance` from the point, along the direction.
-        const double centre_x = inside.x + direction[0] * (distance + width / 2.0);
-        const double centre_y = inside.y + direction[1] * (distance + height / 2.0);
-        const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
-        if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
-            box.top + height > f.top + f.height - 2.0) {
-          continue;
-        }
-        // Not over a shaded field, where it would read as that field's name.
-        const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
-        if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, padded); }) ||
-            std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); }) ||
-            std::any_of(two_phase_.begin(), two_phase_.end(),
-                        [&](const Field& other) { return covers(slices_of(frame, other), padded); })) {
-          continue;
-        }
-        // The nearest place whose leader crosses the fewest lines.
-        const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
-        int crossings = 0;
-        for (const auto& line : lines) {
-          for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-            if (segments_cross(inside, attach, line[k], line[k + 1])) ++crossings;
+    std::tuple<int, bool, double> best_score{};
+    for (const PagePoint inside : anchors) {
+      for (const double distance : {12.0, 18.0, 26.0, 36.0, 50.0, 70.0, 95.0}) {
+        for (const auto& direction : kDirections) {
+          // The label's near edge `distance` from the point, along the direction.
+          const double centre_x = inside.x + direction[0] * (distance + width / 2.0);
+          const double centre_y = inside.y + direction[1] * (distance + height / 2.0);
+          const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
+          if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
+              box.top + height > f.top + f.height - 2.0) {
+            continue;
           }
-        }
-        if (!best || crossings < best_crossings) {
-          best = LeaderLabel{{name, box, kFieldLabelSize}, inside, attach};
-          best_crossings = crossings;
+          const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
+          if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, padded); }) ||
+              std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); })) {
+            continue;
+          }
+          const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
+          if (std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return crosses({inside, attach}, t); }) ||
+              std::any_of(leaders.begin(), leaders.end(), [&](const auto& other) {
+                return segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box);
+              })) {
+            continue;
+          }
+          int crossings = 0;
+          for (const auto& line : lines) {
+            for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+              if (segments_cross(inside, attach, line[k], line[k + 1])) ++crossings;
+            }
+          }
+          // Over a shaded field a number reads as that field's key.
+          const bool shaded = std::any_of(two_phase_.begin(), two_phase_.end(),
+                                          [&](const Field& other) { return covers(slices_of(frame, other), padded); });
+          const std::tuple<int, bool, double> score{crossings, shaded, distance};
+          if (!best || score < best_score) {
+            best = LeaderLabel{{key, box, kKeySize, "leader-label"}, inside, attach};
+            best_score = score;
+          }
         }
       }
     }
@@ -450,15 +517,27 @@ class MapDrawing {
     for (const auto& [from, to] : flagged) canvas.stroke_line("row-tie-flagged", {from, to}, kFlaggedRow, 1.6);
   }
 
+  // As many rows as fit between the frame's top and the page's foot, in as
+  // many columns as the entries need.
+  std::size_t legend_rows() const {
+    const double room = options_.page.height - frame_box(options_.page).top - 8.0;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(room / kLegendRowHeight));
+  }
+  std::size_t legend_columns(const std::vector<LegendEntry>& legend) const {
+    return (legend.size() + legend_rows() - 1) / legend_rows();
+  }
+
   void draw_legend(Canvas& canvas, const DiagramFrame& frame, const std::vector<LegendEntry>& legend) const {
-    const double left = frame.box.left + frame.box.width + 16.0;
-    double y = frame.box.top + 4.0;
+    const double first_left = frame.box.left + frame.box.width + 16.0;
+    const double column_width = legend_width(legend);
     TextStyle style;
     style.size = 11.0;
     style.baseline = TextBaseline::Middle;
     const Colour outline = kBoundary;
-    for (const LegendEntry& entry : legend) {
-      const double middle = y + kLegendRowHeight / 2.0;
+    for (std::size_t k = 0; k < legend.size(); ++k) {
+      const LegendEntry& entry = legend[k];
+      const double left = first_left + static_cast<double>(k / legend_rows()) * column_width;
+      const double middle = frame.box.top + 4.0 + static_cast<double>(k % legend_rows()) * kLegendRowHeight + kLegendRowHeight / 2.0;
       if (entry.line) {
         canvas.stroke_line("legend-swatch", {{left, middle}, {left + kLegendSwatch, middle}}, entry.colour, 1.6);
       } else {
@@ -466,7 +545,6 @@ class MapDrawing {
       }
       canvas.text("legend-entry", {left + kLegendSwatch + 6.0, middle},
                   entry.key.empty() ? entry.text : entry.key + "  " + entry.text, style);
-      y += kLegendRowHeight;
     }
   }
 

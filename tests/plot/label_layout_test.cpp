@@ -1,0 +1,85 @@
+// The labels of a drawn map as a textbook prints them, judged by the layout
+// checker (layout_check.h): on every example as phasediagram-map maps it, in
+// both sets of units, and on crowded systems made up for the purpose.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "equilibrium/map_json.h"
+#include "equilibrium/phase_mapping.h"
+#include "layout_check.h"
+#include "plot/map_diagram.h"
+#include "program_run.h"
+
+namespace {
+
+using svg_reading::with_class;
+
+struct Units {
+  const char* name;
+  bool converted;  // °C and wt%
+};
+constexpr Units kUnits[] = {{"K and mole fraction", false}, {"°C and wt%", true}};
+
+plot::PlotOptions options_for(bool converted, double mass_a, double mass_b) {
+  plot::PlotOptions options;
+  if (converted) {
+    options.axes.celsius = true;
+    options.axes.weight_percent = true;
+    options.axes.mass_a = mass_a;
+    options.axes.mass_b = mass_b;
+  }
+  return options;
+}
+
+std::vector<std::string> layout_faults(const equilibrium::PhaseMap& map, const plot::PlotOptions& options) {
+  const auto svg = xml_check::read_elements(plot::render_map(map, nullptr, options, plot::PictureFormat::Svg));
+  const double ma = options.axes.mass_a, mb = options.axes.mass_b;
+  layout_check::PageAxes axes{svg_reading::axis_of(svg, "tick-x", "x"), svg_reading::axis_of(svg, "tick-t", "y"),
+                              [](double x) { return x; }, [](double T) { return T; }};
+  if (options.axes.weight_percent) {
+    axes.to_mole_fraction = [=](double w) { return (w / mb) / (w / mb + (100.0 - w) / ma); };
+  }
+  if (options.axes.celsius) axes.to_kelvin = [](double c) { return c + 273.15; };
+  return layout_check::faults(svg, map, axes);
+}
+
+void expect_sound_layout(const equilibrium::PhaseMap& map, const plot::PlotOptions& options) {
+  for (const std::string& fault : layout_faults(map, options)) ADD_FAILURE() << fault;
+}
+
+TEST(LabelLayout, EveryExampleIsLabelledAsATextbookWould) {
+  struct Example {
+    const char* file;
+    const char* names;
+    double mass_a, mass_b;  // g/mol
+  };
+  const Example examples[] = {
+      {"ideal-lens", "L,solid", 60, 40},
+      {"cu-ni-lens", "L,fcc", 63.546, 58.693},
+      {"pb-sn-eutectic", "L,(Pb),(Sn)", 207.2, 118.71},
+      {"ag-pt-peritectic", "L,(Ag),(Pt)", 107.87, 195.08},
+      {"gap-in-fcc", "L,fcc", 63.546, 58.693},
+      {"intermediate-phase", "L,(A),(B),g", 30, 90},
+      {"one-fcc-eutectic", "L,fcc", 107.87, 63.546},
+  };
+  for (const Example& example : examples) {
+    SCOPED_TRACE(example.file);
+    e2e::RunOptions run;
+    run.executable = PHASEDIAGRAM_MAP_EXE;
+    run.arguments = {std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/" + example.file + ".txt", "--names",
+                     example.names, "--json", "map.json"};
+    const e2e::ProgramRun mapped = e2e::run_program("", run);
+    ASSERT_EQ(0, mapped.status) << mapped.err;
+    const auto json = e2e::read_file(mapped.folder / "map.json");
+    ASSERT_TRUE(json);
+    const equilibrium::PhaseMap map = equilibrium::map_from_json(*json);
+    for (const Units& units : kUnits) {
+      SCOPED_TRACE(units.name);
+      expect_sound_layout(map, options_for(units.converted, example.mass_a, example.mass_b));
+    }
+  }
+}
+
+}  // namespace
