@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace plot {
@@ -43,7 +44,65 @@ bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
   return enter <= leave;
 }
 
+constexpr double kBand = 8.0;  // pixels
+
 }  // namespace
+
+bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
+  const auto side = [](PagePoint p, PagePoint q, PagePoint r) {
+    const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return (cross > 0.0) - (cross < 0.0);
+  };
+  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+LineIndex::LineIndex(const std::vector<std::vector<PagePoint>>& lines) {
+  double top = std::numeric_limits<double>::infinity(), bottom = -top;
+  for (const auto& line : lines) {
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+      if (!std::isfinite(line[k].y) || !std::isfinite(line[k + 1].y)) continue;
+      segments_.emplace_back(line[k], line[k + 1]);
+      top = std::min({top, line[k].y, line[k + 1].y});
+      bottom = std::max({bottom, line[k].y, line[k + 1].y});
+    }
+  }
+  if (segments_.empty()) return;
+  top_ = top;
+  bands_.resize(static_cast<std::size_t>((bottom - top) / kBand) + 1);
+  for (std::size_t k = 0; k < segments_.size(); ++k) {
+    const auto& [a, b] = segments_[k];
+    const auto first = static_cast<std::size_t>((std::min(a.y, b.y) - top_) / kBand);
+    const auto last = static_cast<std::size_t>((std::max(a.y, b.y) - top_) / kBand);
+    for (std::size_t band = first; band <= last && band < bands_.size(); ++band) bands_[band].push_back(k);
+  }
+}
+
+std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
+  std::vector<std::size_t> found;
+  if (bands_.empty() || bottom < top_) return found;
+  const double last_band = static_cast<double>(bands_.size() - 1);
+  const auto first = static_cast<std::size_t>(std::clamp((top - top_) / kBand, 0.0, last_band));
+  const auto last = static_cast<std::size_t>(std::clamp((bottom - top_) / kBand, 0.0, last_band));
+  for (std::size_t band = first; band <= last; ++band) found.insert(found.end(), bands_[band].begin(), bands_[band].end());
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+bool LineIndex::crosses(const LabelBox& box) const {
+  const std::vector<std::size_t> candidates = near(box.top, box.top + box.height);
+  return std::any_of(candidates.begin(), candidates.end(), [&](std::size_t k) {
+    return segment_meets_box(segments_[k].first, segments_[k].second, box);
+  });
+}
+
+int LineIndex::crossings(PagePoint a, PagePoint b) const {
+  int count = 0;
+  for (const std::size_t k : near(std::min(a.y, b.y), std::max(a.y, b.y))) {
+    if (segments_cross(a, b, segments_[k].first, segments_[k].second)) ++count;
+  }
+  return count;
+}
 
 bool covers(std::vector<PageSlice> slices, const LabelBox& box) {
   std::erase_if(slices, [](const PageSlice& s) {

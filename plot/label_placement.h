@@ -2,7 +2,9 @@
 // page, the label as a box, and the boxes already taken as obstacles.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "plot/diagram_frame.h"
@@ -31,6 +33,28 @@ bool covers(std::vector<PageSlice> slices, const LabelBox& box);
 
 // Whether any segment of the polyline passes through the box.
 bool crosses(const std::vector<PagePoint>& line, const LabelBox& box);
+
+// The segments of many polylines, sorted into horizontal bands so that a
+// question about one small box or one short segment looks at the few
+// segments near it, not at every line of the diagram.
+class LineIndex {
+ public:
+  explicit LineIndex(const std::vector<std::vector<PagePoint>>& lines);
+  // Whether any segment passes through the box.
+  bool crosses(const LabelBox& box) const;
+  // How many segments the segment from a to b crosses.
+  int crossings(PagePoint a, PagePoint b) const;
+
+ private:
+  std::vector<std::size_t> near(double top, double bottom) const;
+
+  std::vector<std::pair<PagePoint, PagePoint>> segments_;
+  std::vector<std::vector<std::size_t>> bands_;  // the segments reaching into each band
+  double top_ = 0.0;
+};
+
+// Whether the segments from a to b and from c to d cross.
+bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d);
 
 // A place for a label and how much room it leaves around the box.
 struct Placement {

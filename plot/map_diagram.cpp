@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -127,47 +128,56 @@ bool drawn_as_point(equilibrium::InvariantKind kind) {
   return kind == equilibrium::InvariantKind::Congruent || kind == equilibrium::InvariantKind::Critical;
 }
 
-// Whether the segments from a to b and from c to d cross.
-bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
-  const auto side = [](PagePoint p, PagePoint q, PagePoint r) {
-    const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-    return (cross > 0.0) - (cross < 0.0);
-  };
-  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
-}
-
-// The first of the places around an invariant's line (or point) that lies
-// inside the frame and clear of every line and every label already placed:
-// under or over its middle, under or over either end, beyond either end. The
-// first place inside the frame when none is clear; its white backdrop keeps
-// it readable there.
+// The place for an invariant's label: of the places under and over its line
+// (or point), at its middle, along it and beyond its ends, and farther out
+// in rows above and below, inside the frame, clear of every line and every
+// label already placed, the one nearest the middle of the line. When none is
+// clear, the one that crosses the fewest; its white backdrop keeps it
+// readable there.
 LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
-                             const std::vector<std::vector<PagePoint>>& lines, const std::vector<LabelBox>& taken) {
+                             const LineIndex& lines, const std::vector<LabelBox>& taken) {
   constexpr double kGap = 3.0;
   const double width = text.width;
   const double height = text.ascent + text.descent;
   const double y = from.y;
-  const double middle = (from.x + to.x) / 2.0 - width / 2.0;
-  const LabelBox candidates[] = {
-      {middle, y + kGap, width, height},           {middle, y - kGap - height, width, height},
-      {from.x + kGap, y + kGap, width, height},    {to.x - kGap - width, y + kGap, width, height},
-      {from.x + kGap, y - kGap - height, width, height}, {to.x - kGap - width, y - kGap - height, width, height},
-      {to.x + 2 * kGap, y - height / 2.0, width, height}, {from.x - 2 * kGap - width, y - height / 2.0, width, height},
-  };
+  const PagePoint middle{(from.x + to.x) / 2.0, y};
+  std::vector<LabelBox> candidates;
+  // Across: centred, at its ends, at every tenth of the line, and beyond
+  // either end, farther and farther; in the rows next to the line and
+  // farther up and down.
+  std::vector<double> lefts = {middle.x - width / 2.0, from.x + kGap, to.x - kGap - width};
+  for (int k = 1; k < 10; ++k) lefts.push_back(from.x + (to.x - from.x) * k / 10.0 - width / 2.0);
+  for (int k = 0; k < 6; ++k) {
+    lefts.push_back(to.x + 2 * kGap + k * width / 2.0);
+    lefts.push_back(from.x - 2 * kGap - width - k * width / 2.0);
+  }
+  for (const double left : lefts) {
+    candidates.push_back({left, y - height / 2.0, width, height});
+    for (int row = 0; row < 5; ++row) {
+      candidates.push_back({left, y + kGap + row * (height + 1.0), width, height});
+      candidates.push_back({left, y - kGap - height - row * (height + 1.0), width, height});
+    }
+  }
   const FrameBox& f = frame.box;
   const auto in_frame = [&](const LabelBox& b) {
     return b.left >= f.left + 1.0 && b.left + b.width <= f.left + f.width - 1.0 && b.top >= f.top + 1.0 &&
            b.top + b.height <= f.top + f.height - 1.0;
   };
-  const LabelBox* fallback = nullptr;
+  std::optional<LabelBox> best;
+  std::pair<int, double> best_score{};
   for (const LabelBox& candidate : candidates) {
     if (!in_frame(candidate)) continue;
-    if (!fallback) fallback = &candidate;
-    const bool clear = std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, candidate); }) &&
-                       std::none_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, candidate); });
-    if (clear) return candidate;
+    int faults = lines.crosses(candidate) ? 1 : 0;
+    for (const LabelBox& t : taken) faults += overlap(t, candidate) ? 1 : 0;
+    const double dx = candidate.left + width / 2.0 - middle.x;
+    const double dy = candidate.top + height / 2.0 - middle.y;
+    const std::pair<int, double> score{faults, dx * dx + 4.0 * dy * dy};
+    if (!best || score < best_score) {
+      best = candidate;
+      best_score = score;
+    }
   }
-  if (fallback) return *fallback;
+  if (best) return *best;
   LabelBox kept = candidates[0];
   kept.left = std::clamp(kept.left, f.left + 2.0, std::max(f.left + 2.0, f.left + f.width - width - 2.0));
   if (kept.top + height > f.top + f.height) kept.top = y - kGap - height;
@@ -249,6 +259,7 @@ class MapDrawing {
         lines.push_back({page_position(frame, extent->first, invariant.T), page_position(frame, extent->second, invariant.T)});
       }
     }
+    const LineIndex line_index(lines);
     for (const equilibrium::Invariant& invariant : map_.invariants) {
       if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
       const auto extent = invariant_extent(invariant);
@@ -256,7 +267,7 @@ class MapDrawing {
       const std::string text = invariant_label(invariant, options_.axes);
       const TextBox box = measure_.measure(text, kInvariantLabelSize);
       const LabelBox placed = invariant_label_box(frame, page_position(frame, extent->first, invariant.T),
-                                                  page_position(frame, extent->second, invariant.T), box, lines, taken);
+                                                  page_position(frame, extent->second, invariant.T), box, line_index, taken);
       layout.invariant_labels.push_back({text, placed, kInvariantLabelSize});
       taken.push_back(placed);
     }
@@ -315,7 +326,7 @@ class MapDrawing {
         }
       }
       if (!at) {
-        if (auto leader = leader_label(frame, parts, key, lines, taken, leaders)) {
+        if (auto leader = leader_label(frame, parts, key, line_index, taken, leaders)) {
           taken.push_back(leader->label.box);
           leaders.emplace_back(leader->inside, leader->attach);
           layout.leader_labels.push_back(*leader);
@@ -355,7 +366,7 @@ class MapDrawing {
   // label and no other leader, the one whose leader crosses the fewest
   // lines, then the one outside the shaded fields, then the nearest.
   std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const std::vector<const Field*>& parts,
-                                          const std::string& key, const std::vector<std::vector<PagePoint>>& lines,
+                                          const std::string& key, const LineIndex& lines,
                                           const std::vector<LabelBox>& taken,
                                           const std::vector<std::pair<PagePoint, PagePoint>>& leaders) const {
     // The middle of the widest row, and of rows spread over the field's
@@ -363,6 +374,7 @@ class MapDrawing {
     // only part of the way up.
     std::vector<PagePoint> anchors;
     double widest_span = -1.0;
+    std::pair<PagePoint, double> widest;  // the widest row's left end and width
     for (const Field* field : parts) {
       std::vector<const FieldRow*> rows;
       for (const FieldRow& row : field->rows) {
@@ -376,31 +388,41 @@ class MapDrawing {
         if (span > widest_span) {
           widest_span = span;
           anchors.insert(anchors.begin(), middle);
+          widest = {from, span};
         } else if (k % std::max<std::size_t>(1, rows.size() / 8) == 0) {
           anchors.push_back(middle);
         }
       }
     }
     if (anchors.empty()) return std::nullopt;
+    // And along the widest row, for a wide sliver crowded in the middle.
+    for (int k = 1; k < 8; ++k) anchors.push_back({widest.first.x + widest.second * k / 8.0, widest.first.y});
     const TextBox text = measure_.measure(key, kKeySize);
     const double width = text.width, height = text.ascent + text.descent;
     const FrameBox& f = frame.box;
-    constexpr double kDirections[][2] = {{1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {0, -1}, {0, 1}};
+    // Sixteen directions, beside the point first.
+    std::vector<std::pair<double, double>> directions;
+    for (const int step : {0, 8, 1, 7, 9, 15, 2, 6, 10, 14, 3, 5, 11, 13, 4, 12}) {
+      const double angle = step * std::numbers::pi / 8.0;
+      directions.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    std::vector<std::vector<PageSlice>> shaded_fields;
+    for (const Field& field : two_phase_) shaded_fields.push_back(slices_of(frame, field));
     std::optional<LeaderLabel> best;
     std::tuple<int, bool, double> best_score{};
     for (const PagePoint inside : anchors) {
-      for (const double distance : {12.0, 18.0, 26.0, 36.0, 50.0, 70.0, 95.0}) {
-        for (const auto& direction : kDirections) {
+      for (const double distance : {12.0, 18.0, 26.0, 36.0, 50.0, 70.0, 95.0, 130.0}) {
+        for (const auto& [across, down] : directions) {
           // The label's near edge `distance` from the point, along the direction.
-          const double centre_x = inside.x + direction[0] * (distance + width / 2.0);
-          const double centre_y = inside.y + direction[1] * (distance + height / 2.0);
+          const double centre_x = inside.x + across * (distance + width / 2.0);
+          const double centre_y = inside.y + down * (distance + height / 2.0);
           const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
           if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
               box.top + height > f.top + f.height - 2.0) {
             continue;
           }
           const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
-          if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, padded); }) ||
+          if (lines.crosses(padded) ||
               std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); })) {
             continue;
           }
@@ -411,15 +433,10 @@ class MapDrawing {
               })) {
             continue;
           }
-          int crossings = 0;
-          for (const auto& line : lines) {
-            for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-              if (segments_cross(inside, attach, line[k], line[k + 1])) ++crossings;
-            }
-          }
+          const int crossings = lines.crossings(inside, attach);
           // Over a shaded field a number reads as that field's key.
-          const bool shaded = std::any_of(two_phase_.begin(), two_phase_.end(),
-                                          [&](const Field& other) { return covers(slices_of(frame, other), padded); });
+          const bool shaded = std::any_of(shaded_fields.begin(), shaded_fields.end(),
+                                          [&](const auto& slices) { return covers(slices, padded); });
           const std::tuple<int, bool, double> score{crossings, shaded, distance};
           if (!best || score < best_score) {
             best = LeaderLabel{{key, box, kKeySize, "leader-label"}, inside, attach};

@@ -82,4 +82,60 @@ TEST(LabelLayout, EveryExampleIsLabelledAsATextbookWould) {
   }
 }
 
+// A compound of composition near x0: a phase far above both pure
+// components with an interaction so strong that it is stable only close to
+// x0, where its energy is `formation` + 10·T J/mol.
+equilibrium::Phase compound(const char* name, double x0, double formation) {
+  constexpr double kInteraction = 300000.0;
+  equilibrium::Phase phase;
+  phase.name = name;
+  phase.GA = {formation + kInteraction * x0 * x0, 10.0};
+  phase.GB = {formation + kInteraction * (1.0 - x0) * (1.0 - x0), 10.0};
+  phase.L = {{{-kInteraction, 0.0}, {}, {}}};
+  return phase;
+}
+
+equilibrium::Phase solution(const char* name, equilibrium::Linear GA, equilibrium::Linear GB, double interaction,
+                            bool liquid = false) {
+  equilibrium::Phase phase;
+  phase.name = name;
+  phase.GA = GA;
+  phase.GB = GB;
+  phase.L = {{{interaction, 0.0}, {}, {}}};
+  phase.liquid = liquid;
+  return phase;
+}
+
+TEST(LabelLayout, CrowdedSystemsAreLabelledAsATextbookWould) {
+  struct System {
+    const char* name;
+    std::vector<equilibrium::Phase> phases;
+    double from, to;  // K
+  };
+  const System systems[] = {
+      // Three compounds crowding the B side, narrow two-phase fields between
+      // them, the fcc ends on both sides.
+      {"three compounds by B",
+       {solution("L", {}, {}, -5000, true), solution("fcc", {-10000, 10}, {-12000, 10}, 20000),
+        compound("c1", 0.6, -14000), compound("c2", 0.72, -15000), compound("c3", 0.85, -14500)},
+       500, 1500},
+      // Nearly mirrored about x = 0.5: six invariants within 40 K, three of
+      // them within 2 K, and fields a few kelvin high.
+      {"invariants a kelvin apart",
+       {solution("L", {}, {}, -3000, true), solution("fcc", {-11000, 10}, {-11000, 10}, 14000),
+        compound("c1", 0.2, -9000), compound("c2", 0.8, -9020), compound("c3", 0.5, -9000)},
+       500, 1300},
+  };
+  for (const System& system : systems) {
+    SCOPED_TRACE(system.name);
+    equilibrium::System described;
+    described.phases = system.phases;
+    const equilibrium::PhaseMap map = equilibrium::compute_map(described, {system.from, system.to, 1.0});
+    for (const Units& units : kUnits) {
+      SCOPED_TRACE(units.name);
+      expect_sound_layout(map, options_for(units.converted, 50, 100));
+    }
+  }
+}
+
 }  // namespace

@@ -277,7 +277,7 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
     for (const auto& line : lines) {
       const auto parts = segments(line);
       if (std::any_of(parts.begin(), parts.end(), [&](const auto& s) { return segment_meets_box(s.first, s.second, boxes[i]); })) {
-        found.push_back(describe(labels[i]) + " lies across a " + line.attributes.at("class") + " line");
+        found.push_back(describe(labels[i]) + " crosses a line of class " + line.attributes.at("class"));
         break;
       }
     }
