@@ -95,13 +95,14 @@ equilibrium::Phase compound(const char* name, double x0, double formation) {
   return phase;
 }
 
-equilibrium::Phase solution(const char* name, equilibrium::Linear GA, equilibrium::Linear GB, double interaction,
-                            bool liquid = false) {
+// A solution whose interaction is L1 + L2·x.
+equilibrium::Phase solution(const char* name, equilibrium::Linear GA, equilibrium::Linear GB, double L1,
+                            bool liquid = false, double L2 = 0.0) {
   equilibrium::Phase phase;
   phase.name = name;
   phase.GA = GA;
   phase.GB = GB;
-  phase.L = {{{interaction, 0.0}, {}, {}}};
+  phase.L = {{{L1, 0.0}, {L2, 0.0}, {}}};
   phase.liquid = liquid;
   return phase;
 }
@@ -125,6 +126,12 @@ TEST(LabelLayout, CrowdedSystemsAreLabelledAsATextbookWould) {
        {solution("L", {}, {}, -3000, true), solution("fcc", {-11000, 10}, {-11000, 10}, 14000),
         compound("c1", 0.2, -9000), compound("c2", 0.8, -9020), compound("c3", 0.5, -9000)},
        500, 1300},
+      // A miscibility gap in the B-rich fcc beside a compound, its fields
+      // closed by a eutectoid, a eutectic and a peritectic.
+      {"a gap beside a compound",
+       {solution("L", {}, {}, -3000, true), solution("fcc", {-10000, 10}, {-11000, 10}, 0, false, 45000),
+        compound("c1", 0.25, -7600), compound("c2", 0.45, -7800), compound("c3", 0.6, -7400)},
+       500, 1400},
   };
   for (const System& system : systems) {
     SCOPED_TRACE(system.name);
