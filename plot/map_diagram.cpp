@@ -238,11 +238,17 @@ class MapDrawing {
                                            std::max(field.phase_left, field.phase_right)));
   }
 
+  // Room below the frame for the check's summary, and its warning.
+  double caption_height() const {
+    if (!rows_) return 0.0;
+    return rows_beyond_map(map_, *rows_) > 0 ? 2.0 * kCaptionHeight : kCaptionHeight;
+  }
+
   Layout lay_out(double legend_reserve) {
     Layout layout;
     const TemperatureSpan span = map_temperatures(map_, rows_);
     layout.frame = diagram_frame(span.low, span.high,
-                                 frame_box(options_.page, legend_reserve, rows_ ? kCaptionHeight : 0.0), options_.axes,
+                                 frame_box(options_.page, legend_reserve, caption_height()), options_.axes,
                                  AxisEnds::AtData);
     const DiagramFrame& frame = layout.frame;
     std::vector<LabelBox> taken;
@@ -582,6 +588,12 @@ class MapDrawing {
     TextStyle style;
     style.size = 11.0;
     canvas.text("check-summary", {kSummaryLeft, frame.box.top + frame.box.height + 72.0}, text, style);
+    if (const std::size_t beyond = rows_beyond_map(map_, *rows_)) {
+      style.colour = kFlaggedRow;
+      style.bold = true;
+      canvas.text("rows-warning", {kSummaryLeft, frame.box.top + frame.box.height + 72.0 + kCaptionHeight}, rows_warning(beyond, rows_->size()),
+                  style);
+    }
   }
 
   const equilibrium::PhaseMap& map_;
@@ -595,6 +607,19 @@ class MapDrawing {
 };
 
 }  // namespace
+
+std::size_t rows_beyond_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>& rows) {
+  const double step = std::isfinite(map.grid.step) ? std::fabs(map.grid.step) : 0.0;
+  return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [&](const results::ResultRow& row) {
+    const bool in_grid = row.temperature >= map.grid.from - step && row.temperature <= map.grid.to + step;
+    return !in_grid || std::any_of(row.values.begin(), row.values.end(), [](double x) { return x < 0.0 || x > 1.0; });
+  }));
+}
+
+std::string rows_warning(std::size_t beyond, std::size_t rows) {
+  return "Warning: " + std::to_string(beyond) + " of " + std::to_string(rows) +
+         " rows lie outside this map's temperatures or compositions; they may come from another answer file";
+}
 
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes) {
   return std::string(equilibrium::kind_name(invariant.kind)) + " " + decimal(shown_temperature(axes, invariant.T), 1) +
