@@ -9,12 +9,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "plot/font_caches.h"
 #include "plot/input_document.h"
 #include "plot/map_diagram.h"
+#include "plot/map_thinning.h"
 #include "plot/option_lists.h"
 #include "plot/picture_file.h"
 #include "plot/plot_options.h"
@@ -192,7 +194,7 @@ bool write_whole_file(const std::string& path, std::string_view contents, std::s
 
 // The picture's bytes, or an InputError for what cannot be drawn.
 std::string draw(const Options& options) {
-  const plot::Drawable drawable =
+  plot::Drawable drawable =
       plot::parse_drawable(plot::read_input(options.input_path), plot::input_name(options.input_path));
   if (const auto* rows = std::get_if<std::vector<results::ResultRow>>(&drawable)) {
     if (options.rows_path) {
@@ -201,7 +203,13 @@ std::string draw(const Options& options) {
     }
     return plot::render_rows(*rows, options.plot, options.format);
   }
-  const auto& map = std::get<equilibrium::PhaseMap>(drawable);
+  // A map denser than any page shows is thinned, and the user told so.
+  const plot::ThinnedMap thinned = plot::thin_map(std::move(std::get<equilibrium::PhaseMap>(drawable)));
+  if (thinned.thinned()) {
+    std::cerr << kProgram << ": " << plot::input_name(options.input_path) << ": too dense to draw whole: "
+              << plot::thinning_note(thinned) << "\n";
+  }
+  const equilibrium::PhaseMap& map = thinned.map;
   if (!options.rows_path) return plot::render_map(map, nullptr, options.plot, options.format);
   // Rows of temperatures alone are drawn too: the check's summary tells what
   // they missed. Rows the map cannot hold are drawn with a warning.
