@@ -650,7 +650,9 @@ TemperatureSpan map_temperatures(const equilibrium::PhaseMap& map, const std::ve
 
 std::string render_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows,
                        const PlotOptions& options, PictureFormat format) {
-  MapDrawing drawing(map, rows, options);
+  PlotOptions on_page = options;
+  on_page.page = drawing_page(options.page);
+  MapDrawing drawing(map, rows, on_page);
   return render_picture(format, options.page, options.title, [&](Canvas& canvas) { drawing.draw(canvas); });
 }
 

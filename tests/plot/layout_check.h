@@ -16,6 +16,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,8 +193,9 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
 
   // The legend's keys: "3  L + (Pb)".
   std::map<std::string, std::string> legend;
-  const double page_width = svg_reading::number(svg.at(0), "width");
-  const double page_height = svg_reading::number(svg.at(0), "height");
+  // The page in the drawing's own coordinates: its viewBox.
+  double page_width = 0, page_height = 0;
+  std::istringstream(svg.at(0).attributes.at("viewBox")) >> page_width >> page_width >> page_width >> page_height;
   for (const auto& entry : with_class(svg, "legend-entry")) {
     const Box box = text_box(measure, entry);
     if (box.left < 0 || box.top < 0 || box.right > page_width || box.bottom > page_height) {

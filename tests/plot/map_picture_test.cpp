@@ -191,6 +191,36 @@ TEST(MapPicture, TheSameMapGivesTheSameBytesInEveryFormat) {
   }
 }
 
+// A larger page draws the same diagram larger, text and lines with it: the
+// SVG's drawing is the same, in a viewBox that its page enlarges.
+TEST(MapPicture, TextAndLinesGrowWithThePage) {
+  const equilibrium::PhaseMap map = fixture_map("eutectic.json");
+  const auto drawing = [&](double width, double height) {
+    plot::PlotOptions options = lead_tin(false);
+    options.page = {width, height};
+    return plot::render_map(map, nullptr, options, plot::PictureFormat::Svg);
+  };
+  const auto body = [](const std::string& svg) { return svg.substr(svg.find("<title>")); };
+  struct Case {
+    double width, height;
+    const char* view_box;
+  };
+  const Case cases[] = {
+      {720, 540, "0 0 720.00 540.00"},
+      {1440, 1080, "0 0 720.00 540.00"},   // twice as large
+      {2880, 1080, "0 0 1440.00 540.00"},  // twice as high: the wider page is wider still
+      {320, 240, "0 0 426.67 320.00"},     // shrunk to 3/4, no further
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view_box);
+    const std::string svg = drawing(c.width, c.height);
+    const xml_check::Element root = xml_check::read_elements(svg).at(0);
+    EXPECT_EQ(c.view_box, root.attributes.at("viewBox"));
+    EXPECT_EQ(c.width, svg_reading::number(root, "width"));
+  }
+  EXPECT_EQ(body(drawing(720, 540)), body(drawing(1440, 1080)));
+}
+
 struct PngReader {
   const std::string& bytes;
   std::size_t at = 0;
