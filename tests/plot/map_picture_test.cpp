@@ -21,6 +21,7 @@
 #include "plot/map_diagram.h"
 #include "plot/map_fields.h"
 #include "plot/text_measure.h"
+#include "layout_check.h"
 #include "svg_reading.h"
 
 namespace {
@@ -219,6 +220,39 @@ TEST(MapPicture, TextAndLinesGrowWithThePage) {
     EXPECT_EQ(c.width, svg_reading::number(root, "width"));
   }
   EXPECT_EQ(body(drawing(720, 540)), body(drawing(1440, 1080)));
+}
+
+// Text too long for the page is shortened with an ellipsis, whole on the
+// page and clear of its neighbours, never cut off at the page's edge.
+TEST(MapPicture, OverlongTitleAndNamesAreShortenedToFitThePage) {
+  plot::PlotOptions options;
+  options.title = std::string(60, 'T') + " of a very long title";
+  options.axes.component_a = "Aluminium-Magnesium-Silicon master alloy";
+  options.axes.component_b = "Zinc-Copper-Titanium-Beryllium-\xCE\xB3 sheet";
+  const plot::TextMeasure measure;
+  for (const double width : {720.0, 320.0}) {
+    SCOPED_TRACE(width);
+    options.page = {width, 540};
+    const auto svg = svg_of(fixture_map("eutectic.json"), options);
+    double page_width = 0;
+    std::istringstream(svg.at(0).attributes.at("viewBox")) >> page_width >> page_width >> page_width;
+    std::vector<layout_check::Box> names;
+    for (const char* role : {"title", "component", "axis-title"}) {
+      for (const auto& text : with_class(svg, role)) {
+        if (text.attributes.contains("transform")) continue;  // the temperature axis's title, turned
+        SCOPED_TRACE(text.text);
+        if (std::string(role) != "axis-title") {
+          EXPECT_TRUE(text.text.ends_with("\xE2\x80\xA6")) << "not shortened";
+        }
+        const layout_check::Box box = layout_check::text_box(measure, text);
+        EXPECT_GE(box.left, 0.0);
+        EXPECT_LE(box.right, page_width);
+        if (std::string(role) == "component") names.push_back(box);
+      }
+    }
+    ASSERT_EQ(2u, names.size());
+    EXPECT_LT(names[0].right, names[1].left);
+  }
 }
 
 struct PngReader {
