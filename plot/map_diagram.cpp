@@ -199,8 +199,16 @@ class MapDrawing {
   }
 
   void draw(Canvas& canvas) {
+    // A narrower frame for the legend may leave more fields without room
+    // for their names, and so a longer legend: widen until it fits.
     Layout layout = lay_out(0.0);
-    if (!layout.legend.empty()) layout = lay_out(static_cast<double>(legend_columns(layout.legend)) * legend_width(layout.legend) + 16.0);
+    double reserve = 0.0;
+    for (int pass = 0; pass < 3 && !layout.legend.empty(); ++pass) {
+      const double needed = static_cast<double>(legend_columns(layout.legend)) * legend_width(layout.legend) + 16.0;
+      if (needed <= reserve) break;
+      reserve = needed;
+      layout = lay_out(reserve);
+    }
     const DiagramFrame& frame = layout.frame;
 
     for (const Field& field : single_phase_) canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite, field_name(map_, field));

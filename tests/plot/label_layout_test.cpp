@@ -142,6 +142,13 @@ TEST(LabelLayout, CrowdedSystemsAreLabelledAsATextbookWould) {
       SCOPED_TRACE(units.name);
       expect_sound_layout(map, options_for(units.converted, 50, 100));
     }
+    // On the smallest page most fields are keyed, and the legend that names
+    // them takes columns rather than run off the page.
+    plot::PlotOptions small = options_for(false, 0, 0);
+    small.page = {320, 240};
+    for (const std::string& fault : layout_faults(map, small)) {
+      if (fault.starts_with("legend")) ADD_FAILURE() << fault;
+    }
   }
 }
 
