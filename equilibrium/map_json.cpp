@@ -1,5 +1,8 @@
 #include "equilibrium/map_json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -12,6 +15,9 @@ namespace equilibrium {
 namespace {
 
 using nlohmann::json;
+
+// More steps than any picture or check can use: ten million.
+constexpr double kMostGridSteps = 1e7;
 
 json pair_of(const Linear& value) { return json::array({value.a, value.b}); }
 
@@ -44,6 +50,71 @@ std::vector<int> whole_numbers_from(const json& value, const char* what) {
   std::vector<int> numbers;
   for (const json& element : value) numbers.push_back(whole_number_from(element, what));
   return numbers;
+}
+
+[[noreturn]] void senseless(const std::string& what) { throw MapJsonError("the map document makes no sense: " + what); }
+
+std::string where(const char* list, std::size_t index) {
+  return std::string("\"") + list + "\" entry " + std::to_string(index + 1) + ": ";
+}
+
+std::string number_text(double value) {
+  char buffer[64];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// What a map must hold to be drawn: a phase at least, a grid of finitely
+// many positive temperatures, and every entry at a temperature of that grid
+// (or between two of its steps beyond either end, where an invariant may
+// fall), with compositions from 0 to 1 and phases the system has.
+void check_sense(const PhaseMap& map) {
+  const std::size_t phases = map.system.phases.size();
+  if (phases == 0) senseless("the system has no phase");
+  const Grid& grid = map.grid;
+  if (!(std::isfinite(grid.from) && std::isfinite(grid.to) && std::isfinite(grid.step) && grid.from > 0.0 &&
+        grid.step > 0.0 && grid.to >= grid.from && (grid.to - grid.from) / grid.step <= kMostGridSteps)) {
+    senseless("the grid must start above 0 K and rise by a positive step to an end at or above its start, in at most " +
+              std::to_string(static_cast<long>(kMostGridSteps)) + " steps");
+  }
+  const double low = std::max(0.0, grid.from - grid.step);
+  const double high = grid.to + grid.step;
+  const auto check_T = [&](const std::string& at, double T) {
+    if (!(std::isfinite(T) && T > 0.0 && T >= low && T <= high)) {
+      senseless(at + "the temperature " + number_text(T) + " K lies outside the grid from " + number_text(grid.from) +
+                " to " + number_text(grid.to) + " K");
+    }
+  };
+  const auto check_phase = [&](const std::string& at, int phase) {
+    if (phase < 1 || static_cast<std::size_t>(phase) > phases) {
+      senseless(at + "phase " + std::to_string(phase) + " is not one of the system's " + std::to_string(phases) +
+                " phases");
+    }
+  };
+  const auto check_x = [&](const std::string& at, double x) {
+    if (!(x >= 0.0 && x <= 1.0)) senseless(at + "the composition " + number_text(x) + " lies outside 0 to 1");
+  };
+  const auto check_entry = [&](const std::string& at, double T, const std::vector<int>& entry_phases,
+                               const std::vector<double>& compositions) {
+    check_T(at, T);
+    for (const int phase : entry_phases) check_phase(at, phase);
+    for (const double x : compositions) check_x(at, x);
+  };
+  for (std::size_t k = 0; k < map.tielines.size(); ++k) {
+    const TieLine& t = map.tielines[k];
+    check_entry(where("tielines", k), t.T, {t.phase_a, t.phase_b}, {t.x_a, t.x_b});
+  }
+  for (std::size_t k = 0; k < map.single_phase.size(); ++k) {
+    const SinglePhaseRange& r = map.single_phase[k];
+    check_entry(where("single_phase", k), r.T, {r.phase}, {r.x_from, r.x_to});
+    if (r.x_from > r.x_to) senseless(where("single_phase", k) + "the range runs from a higher composition to a lower one");
+  }
+  for (std::size_t k = 0; k < map.invariants.size(); ++k) {
+    const Invariant& i = map.invariants[k];
+    if (i.phases.empty() || i.phases.size() != i.compositions.size()) {
+      senseless(where("invariants", k) + "it must give one composition for each of its phases");
+    }
+    check_entry(where("invariants", k), i.T, i.phases, i.compositions);
+  }
 }
 
 }  // namespace
@@ -137,6 +208,7 @@ PhaseMap map_from_json(std::string_view text) {
   } catch (const json::exception& malformed) {
     throw MapJsonError(std::string("malformed map document: ") + malformed.what());
   }
+  check_sense(map);
   return map;
 }
 

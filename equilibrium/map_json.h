@@ -31,7 +31,11 @@ class MapJsonError : public std::runtime_error {
 
 std::string to_json(const PhaseMap& map);
 
-// Throws MapJsonError naming what is missing or malformed.
+// Throws MapJsonError naming what is missing or malformed, or what makes no
+// sense: no phase, a grid that does not rise from above 0 K in at most ten
+// million steps, a phase number the system lacks, a composition outside 0 to
+// 1, a temperature outside the grid (by more than a step), an invariant
+// without one composition per phase.
 PhaseMap map_from_json(std::string_view text);
 
 }  // namespace equilibrium

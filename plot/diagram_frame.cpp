@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+
+#include "plot/text_measure.h"
 
 namespace plot {
 
@@ -14,6 +17,10 @@ constexpr double kKelvinAtZeroCelsius = 273.15;
 constexpr double kMinimumTemperatureSpan = 10.0;
 constexpr double kMostTemperatureSteps = 10.0;
 constexpr double kTickLength = 6.0;
+// Text keeps this far from the page's left edge, and ends at most this far
+// right of the frame (the frame leaves 30 pixels there).
+constexpr double kPageMargin = 4.0;
+constexpr double kRightMargin = 26.0;
 
 AxisScale temperature_scale(double low, double high, AxisEnds ends) {
   // A single temperature, or a handful, still gets an axis with some room; so
@@ -105,17 +112,29 @@ void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title
     canvas.text("tick-t", {box.left - kTickLength - 3.0, y}, tick_label(shown, temperature_decimals), tick_text);
   }
 
+  // Names too long for their room are shortened, never run off the page or
+  // into each other: each component's name within 45% of the frame, drawn
+  // under its end of the axis or, where it would run past the page's edge,
+  // ending at the edge's margin.
+  const TextMeasure measure;
   TextStyle component;
   component.bold = true;
-  component.anchor = TextAnchor::Middle;
-  canvas.text("component", {box.left, bottom + 38.0}, frame.axes.component_a, component);
-  canvas.text("component", {right, bottom + 38.0}, frame.axes.component_b, component);
+  const double name_room = 0.45 * box.width;
+  const std::string name_a = measure.shortened(frame.axes.component_a, component.size, true, name_room);
+  const std::string name_b = measure.shortened(frame.axes.component_b, component.size, true, name_room);
+  const double half_a = measure.measure(name_a, component.size, true).width / 2.0;
+  const double half_b = measure.measure(name_b, component.size, true).width / 2.0;
+  component.anchor = half_a <= box.left - kPageMargin ? TextAnchor::Middle : TextAnchor::Start;
+  canvas.text("component", {half_a <= box.left - kPageMargin ? box.left : kPageMargin, bottom + 38.0}, name_a, component);
+  component.anchor = half_b <= kRightMargin ? TextAnchor::Middle : TextAnchor::End;
+  canvas.text("component", {half_b <= kRightMargin ? right : right + kRightMargin, bottom + 38.0}, name_b, component);
 
   TextStyle axis_title;
   axis_title.anchor = TextAnchor::Middle;
   const std::string across = frame.axes.weight_percent ? "Weight percent " + frame.axes.component_b
                                                         : "Mole fraction of " + frame.axes.component_b;
-  canvas.text("axis-title", {box.left + box.width / 2.0, bottom + 52.0}, across, axis_title);
+  canvas.text("axis-title", {box.left + box.width / 2.0, bottom + 52.0},
+              measure.shortened(across, axis_title.size, false, box.width), axis_title);
   axis_title.upright = false;
   canvas.text("axis-title", {box.left - 62.0, box.top + box.height / 2.0},
               frame.axes.celsius ? "Temperature (\xC2\xB0" "C)" : "Temperature (K)", axis_title);
@@ -126,7 +145,8 @@ void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title
   TextStyle heading;
   heading.size = 16.0;
   heading.anchor = TextAnchor::Middle;
-  canvas.text("title", {box.left + box.width / 2.0, box.top - 20.0}, title, heading);
+  canvas.text("title", {box.left + box.width / 2.0, box.top - 20.0},
+              measure.shortened(title, heading.size, false, box.width + 2.0 * kRightMargin), heading);
 }
 
 }  // namespace plot

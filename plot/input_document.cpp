@@ -14,6 +14,8 @@ namespace plot {
 namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\r\n";
+// Some editors begin a UTF-8 file with this mark; it is not part of the text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void require_content(std::string_view content, std::string_view name) {
   if (content.find_first_not_of(kWhiteSpace) == std::string_view::npos) {
@@ -35,14 +37,17 @@ std::string read_input(std::string_view path) {
   return std::move(contents.bytes);
 }
 
-std::vector<results::ResultRow> parse_rows(std::string_view content, std::string_view name) {
+std::vector<results::ResultRow> parse_rows_over_map(std::string_view content, std::string_view name) {
   require_content(content, name);
-  std::vector<results::ResultRow> rows;
   try {
-    rows = results::parse_results(content);
+    return results::parse_results(content);
   } catch (const results::ResultsFileError& malformed) {
     throw InputError(std::string(name) + ", line " + std::to_string(malformed.line()) + ": " + malformed.what());
   }
+}
+
+std::vector<results::ResultRow> parse_rows(std::string_view content, std::string_view name) {
+  std::vector<results::ResultRow> rows = parse_rows_over_map(content, name);
   if (std::all_of(rows.begin(), rows.end(), [](const results::ResultRow& row) { return row.values.empty(); })) {
     throw InputError(std::string(name) + ": no boundaries to draw: every row holds its temperature alone");
   }
@@ -50,6 +55,7 @@ std::vector<results::ResultRow> parse_rows(std::string_view content, std::string
 }
 
 Drawable parse_drawable(std::string_view content, std::string_view name) {
+  if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
   require_content(content, name);
   if (content[content.find_first_not_of(kWhiteSpace)] != '{') return parse_rows(content, name);
   equilibrium::PhaseMap map;

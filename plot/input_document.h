@@ -36,7 +36,11 @@ using Drawable = std::variant<std::vector<results::ResultRow>, equilibrium::Phas
 // that all hold their temperature alone, a map without tie-lines.
 Drawable parse_drawable(std::string_view content, std::string_view name);
 
-// Rows only, for drawing over a map; the same faults.
+// Rows only; the same faults.
 std::vector<results::ResultRow> parse_rows(std::string_view content, std::string_view name);
+
+// Rows to draw over a map: the same faults, but rows that hold their
+// temperature alone are welcome; they are what the map's check is for.
+std::vector<results::ResultRow> parse_rows_over_map(std::string_view content, std::string_view name);
 
 }  // namespace plot

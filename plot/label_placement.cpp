@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <utility>
 
 namespace plot {
 
@@ -42,7 +44,65 @@ bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
   return enter <= leave;
 }
 
+constexpr double kBand = 8.0;  // pixels
+
 }  // namespace
+
+bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
+  const auto side = [](PagePoint p, PagePoint q, PagePoint r) {
+    const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return (cross > 0.0) - (cross < 0.0);
+  };
+  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+LineIndex::LineIndex(const std::vector<std::vector<PagePoint>>& lines) {
+  double top = std::numeric_limits<double>::infinity(), bottom = -top;
+  for (const auto& line : lines) {
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+      if (!std::isfinite(line[k].y) || !std::isfinite(line[k + 1].y)) continue;
+      segments_.emplace_back(line[k], line[k + 1]);
+      top = std::min({top, line[k].y, line[k + 1].y});
+      bottom = std::max({bottom, line[k].y, line[k + 1].y});
+    }
+  }
+  if (segments_.empty()) return;
+  top_ = top;
+  bands_.resize(static_cast<std::size_t>((bottom - top) / kBand) + 1);
+  for (std::size_t k = 0; k < segments_.size(); ++k) {
+    const auto& [a, b] = segments_[k];
+    const auto first = static_cast<std::size_t>((std::min(a.y, b.y) - top_) / kBand);
+    const auto last = static_cast<std::size_t>((std::max(a.y, b.y) - top_) / kBand);
+    for (std::size_t band = first; band <= last && band < bands_.size(); ++band) bands_[band].push_back(k);
+  }
+}
+
+std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
+  std::vector<std::size_t> found;
+  if (bands_.empty() || bottom < top_) return found;
+  const double last_band = static_cast<double>(bands_.size() - 1);
+  const auto first = static_cast<std::size_t>(std::clamp((top - top_) / kBand, 0.0, last_band));
+  const auto last = static_cast<std::size_t>(std::clamp((bottom - top_) / kBand, 0.0, last_band));
+  for (std::size_t band = first; band <= last; ++band) found.insert(found.end(), bands_[band].begin(), bands_[band].end());
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+bool LineIndex::crosses(const LabelBox& box) const {
+  const std::vector<std::size_t> candidates = near(box.top, box.top + box.height);
+  return std::any_of(candidates.begin(), candidates.end(), [&](std::size_t k) {
+    return segment_meets_box(segments_[k].first, segments_[k].second, box);
+  });
+}
+
+int LineIndex::crossings(PagePoint a, PagePoint b) const {
+  int count = 0;
+  for (const std::size_t k : near(std::min(a.y, b.y), std::max(a.y, b.y))) {
+    if (segments_cross(a, b, segments_[k].first, segments_[k].second)) ++count;
+  }
+  return count;
+}
 
 bool covers(std::vector<PageSlice> slices, const LabelBox& box) {
   std::erase_if(slices, [](const PageSlice& s) {
@@ -70,8 +130,8 @@ bool overlap(const LabelBox& a, const LabelBox& b) {
          b.top < a.top + a.height;
 }
 
-std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
-                                    const std::vector<LabelBox>& obstacles, const FrameBox& clip) {
+std::optional<Placement> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
+                                     const std::vector<LabelBox>& obstacles, const FrameBox& clip) {
   std::erase_if(slices, [](const PageSlice& s) {
     return !std::isfinite(s.y) || !std::isfinite(s.left) || !std::isfinite(s.right);
   });
@@ -81,8 +141,7 @@ std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width,
   const double top_limit = std::max(slices.front().y, clip.top);
   const double bottom_limit = std::min(slices.back().y, clip.top + clip.height);
 
-  std::optional<LabelBox> best;
-  double best_room = 0.0;  // the clearance of the best place
+  std::optional<Placement> best;
   for (const PageSlice& centre : slices) {
     const double band_top = centre.y - half;
     const double band_bottom = centre.y + half;
@@ -97,26 +156,31 @@ std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width,
       left = std::max(left, s->left);
       right = std::min(right, s->right);
     }
+    if (right - left < width + 2.0 * margin) continue;
+    // The stretches of the band the obstacles leave free.
+    std::vector<std::pair<double, double>> blocked;
     for (const LabelBox& obstacle : obstacles) {
       if (obstacle.top >= band_bottom || obstacle.top + obstacle.height <= band_top) continue;
-      const double obstacle_left = obstacle.left - margin;
-      const double obstacle_right = obstacle.left + obstacle.width + margin;
-      if (obstacle_right <= left || obstacle_left >= right) continue;
-      if (obstacle_left - left >= right - obstacle_right) {
-        right = std::min(right, obstacle_left);
-      } else {
-        left = std::max(left, obstacle_right);
+      blocked.emplace_back(obstacle.left - margin, obstacle.left + obstacle.width + margin);
+    }
+    std::sort(blocked.begin(), blocked.end());
+    const double vertical = std::min(band_top - top_limit, bottom_limit - band_bottom);
+    double from = left;
+    const auto consider = [&](double to) {
+      const double room = to - from - 2.0 * margin;
+      if (room < width) return;
+      const double clearance = std::min((room - width) / 2.0, vertical);
+      if (!best || clearance > best->clearance) {
+        best = Placement{{(from + to) / 2.0 - width / 2.0, centre.y - height / 2.0, width, height}, clearance};
       }
+    };
+    for (const auto& [block_left, block_right] : blocked) {
+      if (block_right <= from) continue;
+      if (block_left >= right) break;
+      consider(std::min(block_left + margin, right));
+      from = std::max(from, block_right - margin);
     }
-    // The place with the most room around the label, across and up and
-    // down alike: a label in a wedge sits where the wedge has opened, not in
-    // its widest corner against the line that closes it.
-    const double room = right - left - 2.0 * margin;
-    const double clearance = std::min((room - width) / 2.0, std::min(band_top - top_limit, bottom_limit - band_bottom));
-    if (room >= width && (!best || clearance > best_room)) {
-      best_room = clearance;
-      best = LabelBox{(left + right) / 2.0 - width / 2.0, centre.y - height / 2.0, width, height};
-    }
+    if (from < right) consider(right);
   }
   return best;
 }

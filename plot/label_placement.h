@@ -2,7 +2,9 @@
 // page, the label as a box, and the boxes already taken as obstacles.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "plot/diagram_frame.h"
@@ -32,12 +34,43 @@ bool covers(std::vector<PageSlice> slices, const LabelBox& box);
 // Whether any segment of the polyline passes through the box.
 bool crosses(const std::vector<PagePoint>& line, const LabelBox& box);
 
-// The box of `width` x `height` placed at the slice height where the field
-// leaves the most room around it (the least of the spare room on either side
-// and the distance to the field's top and bottom), centred across: inside the field with
-// `margin` to spare on every side, inside `clip`, clear of every obstacle
-// (plus the margin). Nothing when no such place exists. `slices` in any order.
-std::optional<LabelBox> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
-                                    const std::vector<LabelBox>& obstacles, const FrameBox& clip);
+// The segments of many polylines, sorted into horizontal bands so that a
+// question about one small box or one short segment looks at the few
+// segments near it, not at every line of the diagram.
+class LineIndex {
+ public:
+  explicit LineIndex(const std::vector<std::vector<PagePoint>>& lines);
+  // Whether any segment passes through the box.
+  bool crosses(const LabelBox& box) const;
+  // How many segments the segment from a to b crosses.
+  int crossings(PagePoint a, PagePoint b) const;
+
+ private:
+  std::vector<std::size_t> near(double top, double bottom) const;
+
+  std::vector<std::pair<PagePoint, PagePoint>> segments_;
+  std::vector<std::vector<std::size_t>> bands_;  // the segments reaching into each band
+  double top_ = 0.0;
+};
+
+// Whether the segments from a to b and from c to d cross.
+bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d);
+
+// A place for a label and how much room it leaves around the box.
+struct Placement {
+  LabelBox box;
+  double clearance = 0.0;  // pixels beyond the margin to the nearest edge or obstacle
+};
+
+// The best place for a box of `width` x `height` in the field given by
+// `slices` (in any order): inside the field with `margin` to spare on every
+// side, inside `clip`, clear of every obstacle (plus the margin). Candidates
+// stand at every slice height, centred in each stretch the obstacles leave
+// free; the one with the most room around it wins, across and up and down
+// alike, so a label in a wedge sits where the wedge has opened and not in its
+// widest corner against the line that closes it. Nothing when no candidate
+// fits.
+std::optional<Placement> place_label(std::vector<PageSlice> slices, double width, double height, double margin,
+                                     const std::vector<LabelBox>& obstacles, const FrameBox& clip);
 
 }  // namespace plot

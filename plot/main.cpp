@@ -1,16 +1,20 @@
 // phasediagram-plot: draws a phase map, or the rows of a results file, as an
 // SVG, PNG or PDF phase diagram.
+#include <algorithm>
+#include <cstddef>
 #include <new>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "plot/font_caches.h"
 #include "plot/input_document.h"
 #include "plot/map_diagram.h"
+#include "plot/map_thinning.h"
 #include "plot/option_lists.h"
 #include "plot/picture_file.h"
 #include "plot/plot_options.h"
@@ -24,6 +28,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kProgram = "phasediagram-plot";
+constexpr double kMostMassRatio = 1000.0;
 
 constexpr std::string_view kHelp =
     "Usage: phasediagram-plot [OPTIONS] [FILE]\n"
@@ -47,13 +52,17 @@ constexpr std::string_view kHelp =
     "  --title TEXT         the title above the diagram (default \"Phase diagram\")\n"
     "  --rows RESULTS       with a map: draw the program's rows from RESULTS over\n"
     "                       it, tie-lines the check finds metastable or out of\n"
-    "                       place in red, and the check's summary below\n"
+    "                       place in red, and the check's summary below (rows\n"
+    "                       of a temperature alone count as missed); rows the\n"
+    "                       map cannot hold draw with a warning\n"
     "  --components A,B     the components' names (default A,B)\n"
     "  --celsius            temperatures in degrees Celsius (default kelvin)\n"
     "  --wt                 compositions in weight percent of B; needs --masses\n"
-    "  --masses MA,MB       the molar masses of A and B, g/mol\n"
-    "  --size WxH           the page, pixels (PNG) or points (PDF, SVG), from\n"
-    "                       320x240 to 10000x10000 (default 720x540)\n"
+    "  --masses MA,MB       the molar masses of A and B, g/mol, for --wt; neither\n"
+    "                       more than 1000 times the other\n"
+    "  --size WxH           the page, pixels (PNG, SVG) or points (PDF), from\n"
+    "                       320x240 to 10000x10000 (default 720x540); text and\n"
+    "                       lines grow with it\n"
     "\n"
     "Questions about the map (one per picture; T and x in the picture's units):\n"
     "  --gibbs T            the Gibbs energy of every phase against composition at\n"
@@ -167,6 +176,16 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   if (options.plot.axes.weight_percent && !options.masses_given) {
     return usage_error("--wt needs the molar masses: --masses MA,MB");
   }
+  // Masses serve only the weight-percent axis, and one that dwarfs the other
+  // would crowd the whole diagram into one end of it.
+  if (options.masses_given && !options.plot.axes.weight_percent) {
+    return usage_error("--masses serves only compositions in weight percent: add --wt");
+  }
+  if (options.masses_given && std::max(options.plot.axes.mass_a, options.plot.axes.mass_b) >
+                                  kMostMassRatio * std::min(options.plot.axes.mass_a, options.plot.axes.mass_b)) {
+    return usage_error("--masses: one molar mass is more than 1000 times the other; in weight percent the whole "
+                       "diagram would crowd into one end of the axis");
+  }
   const auto format = plot::format_of(options.output_path);
   if (!format) {
     return usage_error("cannot tell the picture's format from " + options.output_path +
@@ -181,7 +200,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
 
 // The picture's bytes, or an InputError for what cannot be drawn.
 std::string draw(const Options& options) {
-  const plot::Drawable drawable =
+  plot::Drawable drawable =
       plot::parse_drawable(plot::read_input(options.input_path), plot::input_name(options.input_path));
   if (const auto* rows = std::get_if<std::vector<results::ResultRow>>(&drawable)) {
     if (options.question) {
@@ -194,11 +213,23 @@ std::string draw(const Options& options) {
     }
     return plot::render_rows(*rows, options.plot, options.format);
   }
-  const auto& map = std::get<equilibrium::PhaseMap>(drawable);
+  // A map denser than any page shows is thinned, and the user told so.
+  const plot::ThinnedMap thinned = plot::thin_map(std::move(std::get<equilibrium::PhaseMap>(drawable)));
+  if (thinned.thinned()) {
+    std::cerr << kProgram << ": " << plot::input_name(options.input_path) << ": too dense to draw whole: "
+              << plot::thinning_note(thinned) << "\n";
+  }
+  const equilibrium::PhaseMap& map = thinned.map;
   if (options.question) return plot::render_question(*options.question, map, options.plot, options.title_given, options.format);
   if (!options.rows_path) return plot::render_map(map, nullptr, options.plot, options.format);
+  // Rows of temperatures alone are drawn too: the check's summary tells what
+  // they missed. Rows the map cannot hold are drawn with a warning.
   const std::vector<results::ResultRow> rows =
-      plot::parse_rows(plot::read_input(*options.rows_path), plot::input_name(*options.rows_path));
+      plot::parse_rows_over_map(plot::read_input(*options.rows_path), plot::input_name(*options.rows_path));
+  if (const std::size_t beyond = plot::rows_beyond_map(map, rows)) {
+    std::cerr << kProgram << ": " << plot::input_name(*options.rows_path) << ": "
+              << plot::rows_warning(beyond, rows.size()) << "\n";
+  }
   return plot::render_map(map, &rows, options.plot, options.format);
 }
 

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "equilibrium/row_check.h"
@@ -21,7 +24,9 @@ namespace plot {
 namespace {
 
 constexpr double kFieldLabelSize = 12.0;
+constexpr double kSmallFieldLabelSize = 10.0;
 constexpr double kKeySize = 10.0;
+constexpr double kSmallKeySize = 8.0;
 constexpr double kInvariantLabelSize = 10.0;
 constexpr double kLabelMargin = 3.0;
 constexpr double kBoundaryWidth = 1.3;
@@ -53,6 +58,7 @@ struct PlacedLabel {
   std::string text;
   LabelBox box;
   double size = kFieldLabelSize;
+  std::string_view role = "field-label";
 };
 
 // A label beside a field too narrow for it, with a thin line from a point
@@ -131,47 +137,56 @@ std::string kind_label(equilibrium::InvariantKind kind) {
   return std::string(equilibrium::kind_name(kind));
 }
 
-// Whether the segments from a to b and from c to d cross.
-bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
-  const auto side = [](PagePoint p, PagePoint q, PagePoint r) {
-    const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-    return (cross > 0.0) - (cross < 0.0);
-  };
-  return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
-}
-
-// The first of the places around an invariant's line (or point) that lies
-// inside the frame and clear of every line and every label already placed:
-// under or over its middle, under or over either end, beyond either end. The
-// first place inside the frame when none is clear; its white backdrop keeps
-// it readable there.
+// The place for an invariant's label: of the places under and over its line
+// (or point), at its middle, along it and beyond its ends, and farther out
+// in rows above and below, inside the frame, clear of every line and every
+// label already placed, the one nearest the middle of the line. When none is
+// clear, the one that crosses the fewest; its white backdrop keeps it
+// readable there.
 LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
-                             const std::vector<std::vector<PagePoint>>& lines, const std::vector<LabelBox>& taken) {
+                             const LineIndex& lines, const std::vector<LabelBox>& taken) {
   constexpr double kGap = 3.0;
   const double width = text.width;
   const double height = text.ascent + text.descent;
   const double y = from.y;
-  const double middle = (from.x + to.x) / 2.0 - width / 2.0;
-  const LabelBox candidates[] = {
-      {middle, y + kGap, width, height},           {middle, y - kGap - height, width, height},
-      {from.x + kGap, y + kGap, width, height},    {to.x - kGap - width, y + kGap, width, height},
-      {from.x + kGap, y - kGap - height, width, height}, {to.x - kGap - width, y - kGap - height, width, height},
-      {to.x + 2 * kGap, y - height / 2.0, width, height}, {from.x - 2 * kGap - width, y - height / 2.0, width, height},
-  };
+  const PagePoint middle{(from.x + to.x) / 2.0, y};
+  std::vector<LabelBox> candidates;
+  // Across: centred, at its ends, at every tenth of the line, and beyond
+  // either end, farther and farther; in the rows next to the line and
+  // farther up and down.
+  std::vector<double> lefts = {middle.x - width / 2.0, from.x + kGap, to.x - kGap - width};
+  for (int k = 1; k < 10; ++k) lefts.push_back(from.x + (to.x - from.x) * k / 10.0 - width / 2.0);
+  for (int k = 0; k < 6; ++k) {
+    lefts.push_back(to.x + 2 * kGap + k * width / 2.0);
+    lefts.push_back(from.x - 2 * kGap - width - k * width / 2.0);
+  }
+  for (const double left : lefts) {
+    candidates.push_back({left, y - height / 2.0, width, height});
+    for (int row = 0; row < 5; ++row) {
+      candidates.push_back({left, y + kGap + row * (height + 1.0), width, height});
+      candidates.push_back({left, y - kGap - height - row * (height + 1.0), width, height});
+    }
+  }
   const FrameBox& f = frame.box;
   const auto in_frame = [&](const LabelBox& b) {
     return b.left >= f.left + 1.0 && b.left + b.width <= f.left + f.width - 1.0 && b.top >= f.top + 1.0 &&
            b.top + b.height <= f.top + f.height - 1.0;
   };
-  const LabelBox* fallback = nullptr;
+  std::optional<LabelBox> best;
+  std::pair<int, double> best_score{};
   for (const LabelBox& candidate : candidates) {
     if (!in_frame(candidate)) continue;
-    if (!fallback) fallback = &candidate;
-    const bool clear = std::none_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, candidate); }) &&
-                       std::none_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, candidate); });
-    if (clear) return candidate;
+    int faults = lines.crosses(candidate) ? 1 : 0;
+    for (const LabelBox& t : taken) faults += overlap(t, candidate) ? 1 : 0;
+    const double dx = candidate.left + width / 2.0 - middle.x;
+    const double dy = candidate.top + height / 2.0 - middle.y;
+    const std::pair<int, double> score{faults, dx * dx + 4.0 * dy * dy};
+    if (!best || score < best_score) {
+      best = candidate;
+      best_score = score;
+    }
   }
-  if (fallback) return *fallback;
+  if (best) return *best;
   LabelBox kept = candidates[0];
   kept.left = std::clamp(kept.left, f.left + 2.0, std::max(f.left + 2.0, f.left + f.width - width - 2.0));
   if (kept.top + height > f.top + f.height) kept.top = y - kGap - height;
@@ -195,8 +210,16 @@ class MapDrawing {
   }
 
   DiagramFrame draw(Canvas& canvas) {
+    // A narrower frame for the legend may leave more fields without room
+    // for their names, and so a longer legend: widen until it fits.
     Layout layout = lay_out(0.0);
-    if (!layout.legend.empty()) layout = lay_out(legend_width(layout.legend) + 16.0);
+    double reserve = 0.0;
+    for (int pass = 0; pass < 3 && !layout.legend.empty(); ++pass) {
+      const double needed = static_cast<double>(legend_columns(layout.legend)) * legend_width(layout.legend) + 16.0;
+      if (needed <= reserve) break;
+      reserve = needed;
+      layout = lay_out(reserve);
+    }
     const DiagramFrame& frame = layout.frame;
 
     for (const Field& field : single_phase_) canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite, field_name(map_, field));
@@ -210,23 +233,18 @@ class MapDrawing {
     }
     if (rows_) draw_rows(canvas, frame);
     draw_invariants(canvas, frame, layout.invariant_labels);
+    for (const LeaderLabel& leader : layout.leader_labels) {
+      canvas.stroke_line("leader", {leader.inside, leader.attach}, kBoundary, 0.6);
+      canvas.dot("leader-end", leader.inside, 1.6, kBoundary);
+      layout.field_labels.push_back(leader.label);
+    }
     TextStyle label_style;
     label_style.anchor = TextAnchor::Middle;
     for (const PlacedLabel& label : layout.field_labels) {
       label_style.size = label.size;
       const TextBox box = measure_.measure(label.text, label.size);
       const double baseline = label.box.top + (label.box.height + box.ascent - box.descent) / 2.0;
-      canvas.text(label.size == kFieldLabelSize ? "field-label" : "field-key",
-                  {label.box.left + label.box.width / 2.0, baseline}, label.text, label_style);
-    }
-    label_style.size = kFieldLabelSize;
-    for (const LeaderLabel& leader : layout.leader_labels) {
-      canvas.stroke_line("leader", {leader.inside, leader.attach}, kBoundary, 0.6);
-      canvas.dot("leader-end", leader.inside, 1.6, kBoundary);
-      const TextBox box = measure_.measure(leader.label.text, kFieldLabelSize);
-      const double baseline = leader.label.box.top + (leader.label.box.height + box.ascent - box.descent) / 2.0;
-      canvas.text("leader-label", {leader.label.box.left + leader.label.box.width / 2.0, baseline}, leader.label.text,
-                  label_style);
+      canvas.text(label.role, {label.box.left + label.box.width / 2.0, baseline}, label.text, label_style);
     }
     draw_axes(canvas, frame, options_.title);
     if (!layout.legend.empty()) draw_legend(canvas, frame, layout.legend);
@@ -240,11 +258,17 @@ class MapDrawing {
                                            std::max(field.phase_left, field.phase_right)));
   }
 
+  // Room below the frame for the check's summary, and its warning.
+  double caption_height() const {
+    if (!rows_) return 0.0;
+    return rows_beyond_map(map_, *rows_) > 0 ? 2.0 * kCaptionHeight : kCaptionHeight;
+  }
+
   Layout lay_out(double legend_reserve) {
     Layout layout;
     const TemperatureSpan span = map_temperatures(map_, rows_);
     layout.frame = diagram_frame(span.low, span.high,
-                                 frame_box(options_.page, legend_reserve, (rows_ ? kCaptionHeight : 0.0) + below_), options_.axes,
+                                 frame_box(options_.page, legend_reserve, caption_height() + below_), options_.axes,
                                  AxisEnds::AtData);
     const DiagramFrame& frame = layout.frame;
     std::vector<LabelBox> taken;
@@ -261,6 +285,7 @@ class MapDrawing {
         lines.push_back({page_position(frame, extent->first, invariant.T), page_position(frame, extent->second, invariant.T)});
       }
     }
+    const LineIndex line_index(lines);
     for (const equilibrium::Invariant& invariant : map_.invariants) {
       if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
       const auto extent = invariant_extent(invariant);
@@ -268,45 +293,75 @@ class MapDrawing {
       const std::string text = invariant_label(invariant, options_.axes);
       const TextBox box = measure_.measure(text, kInvariantLabelSize);
       const LabelBox placed = invariant_label_box(frame, page_position(frame, extent->first, invariant.T),
-                                                  page_position(frame, extent->second, invariant.T), box, lines, taken);
+                                                  page_position(frame, extent->second, invariant.T), box, line_index, taken);
       layout.invariant_labels.push_back({text, placed, kInvariantLabelSize});
       taken.push_back(placed);
     }
 
-    std::vector<const Field*> unplaced;
-    const auto place = [&](const Field& field) -> std::optional<LabelBox> {
-      const std::string name = field_name(map_, field);
-      const TextBox box = measure_.measure(name, kFieldLabelSize);
-      const auto at = place_label(slices_of(frame, field), box.width, box.ascent + box.descent, kLabelMargin, taken, frame.box);
-      if (at) {
-        layout.field_labels.push_back({name, *at, kFieldLabelSize});
-        taken.push_back(*at);
-      } else {
-        unplaced.push_back(&field);
+    // Each connected field is named once, in whichever of its parts leaves
+    // the name the most room: at the full size, else a size smaller.
+    layout.two_phase_label_boxes.assign(two_phase_.size(), std::nullopt);
+    std::vector<std::vector<const Field*>> unplaced;
+    const auto label_groups = [&](const std::vector<Field>& fields, bool two_phase) {
+      const std::vector<std::size_t> groups = connected_groups(map_, fields);
+      const std::size_t count = groups.empty() ? 0 : *std::max_element(groups.begin(), groups.end()) + 1;
+      for (std::size_t group = 0; group < count; ++group) {
+        std::vector<std::size_t> members;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+          if (groups[k] == group) members.push_back(k);
+        }
+        const std::string name = field_name(map_, fields[members.front()]);
+        bool placed = false;
+        for (const double size : {kFieldLabelSize, kSmallFieldLabelSize}) {
+          if (const auto at = best_place(frame, fields, members, name, size, kLabelMargin, taken)) {
+            layout.field_labels.push_back({name, at->second, size, "field-label"});
+            taken.push_back(at->second);
+            if (two_phase) layout.two_phase_label_boxes[at->first] = at->second;
+            placed = true;
+            break;
+          }
+        }
+        if (!placed) {
+          std::vector<const Field*> parts;
+          for (const std::size_t k : members) parts.push_back(&fields[k]);
+          unplaced.push_back(parts);
+        }
       }
-      return at;
     };
-    for (const Field& field : two_phase_) layout.two_phase_label_boxes.push_back(place(field));
-    for (const Field& field : single_phase_) place(field);
+    label_groups(two_phase_, true);
+    label_groups(single_phase_, false);
 
-    // A field too narrow for its name gets it beside itself with a leader
-    // line where a clear place is near; otherwise a short key inside, where
-    // that fits, and its name in the legend.
+    // A field too narrow for its name gets a number inside, where that fits,
+    // or beside it with a leader line; its name goes in the legend.
     int key_number = 0;
-    for (const Field* field : unplaced) {
-      if (auto leader = leader_label(frame, *field, lines, taken)) {
-        taken.push_back(leader->label.box);
-        layout.leader_labels.push_back(*leader);
-        continue;
+    std::vector<std::pair<PagePoint, PagePoint>> leaders;
+    for (const std::vector<const Field*>& parts : unplaced) {
+      std::string key = std::to_string(++key_number);
+      const std::string name = field_name(map_, *parts.front());
+      std::optional<std::pair<std::size_t, LabelBox>> at;
+      std::vector<Field> copies;
+      for (const Field* part : parts) copies.push_back(*part);
+      std::vector<std::size_t> members(copies.size());
+      for (std::size_t k = 0; k < members.size(); ++k) members[k] = k;
+      for (const double size : {kKeySize, kSmallKeySize}) {
+        at = best_place(frame, copies, members, key, size, 1.0, taken);
+        if (at) {
+          layout.field_labels.push_back({key, at->second, size, "field-key"});
+          taken.push_back(at->second);
+          break;
+        }
       }
-      const std::string key = std::to_string(++key_number);
-      const TextBox box = measure_.measure(key, kKeySize);
-      const auto at = place_label(slices_of(frame, *field), box.width, box.ascent + box.descent, 1.0, taken, frame.box);
-      if (at) {
-        layout.field_labels.push_back({key, *at, kKeySize});
-        taken.push_back(*at);
+      if (!at) {
+        if (auto leader = leader_label(frame, parts, key, line_index, taken, leaders)) {
+          taken.push_back(leader->label.box);
+          leaders.emplace_back(leader->inside, leader->attach);
+          layout.leader_labels.push_back(*leader);
+        } else {
+          key.clear();  // no room anywhere: the legend alone names it
+        }
       }
-      layout.legend.push_back({at ? key : "", field_name(map_, *field), field->single_phase() ? kWhite : colour_of(*field)});
+      const Field& first = *parts.front();
+      layout.legend.push_back({key, name, first.single_phase() ? kWhite : colour_of(first)});
     }
     if (rows_) {
       layout.legend.push_back({"", "program's tie-line, stable", kStableRow, true});
@@ -315,61 +370,104 @@ class MapDrawing {
     return layout;
   }
 
-  // The field's name in the first clear place around the middle of its
-  // widest row: beside it, then above or below it, farther and farther out;
-  // clear means inside the frame, across no line, over no other label and
-  // over no two-phase field.
-  std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const Field& field,
-                                          const std::vector<std::vector<PagePoint>>& lines,
-                                          const std::vector<LabelBox>& taken) const {
-    const FieldRow* widest = nullptr;
+  // The best place for `text` at `size` in any of the fields numbered in
+  // `members`, with the field's number.
+  std::optional<std::pair<std::size_t, LabelBox>> best_place(const DiagramFrame& frame, const std::vector<Field>& fields,
+                                                             const std::vector<std::size_t>& members,
+                                                             const std::string& text, double size, double margin,
+                                                             const std::vector<LabelBox>& taken) const {
+    const TextBox box = measure_.measure(text, size);
+    std::optional<std::pair<std::size_t, Placement>> best;
+    for (const std::size_t k : members) {
+      const auto at = place_label(slices_of(frame, fields[k]), box.width, box.ascent + box.descent, margin, taken, frame.box);
+      if (at && (!best || at->clearance > best->second.clearance)) best = std::make_pair(k, *at);
+    }
+    if (!best) return std::nullopt;
+    return std::make_pair(best->first, best->second.box);
+  }
+
+  // The key beside the field, with a leader from the middle of the field's
+  // widest row: of the places around that point, farther and farther out,
+  // inside the frame, across no line, over no label, with a leader across no
+  // label and no other leader, the one whose leader crosses the fewest
+  // lines, then the one outside the shaded fields, then the nearest.
+  std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const std::vector<const Field*>& parts,
+                                          const std::string& key, const LineIndex& lines,
+                                          const std::vector<LabelBox>& taken,
+                                          const std::vector<std::pair<PagePoint, PagePoint>>& leaders) const {
+    // The middle of the widest row, and of rows spread over the field's
+    // temperatures: a field along the frame's edge may have room beside it
+    // only part of the way up.
+    std::vector<PagePoint> anchors;
     double widest_span = -1.0;
-    for (const FieldRow& row : field.rows) {
-      const double span = page_position(frame, row.x_right, row.T).x - page_position(frame, row.x_left, row.T).x;
-      if (!row.invariant && std::isfinite(span) && span > widest_span) {
-        widest = &row;
-        widest_span = span;
+    std::pair<PagePoint, double> widest;  // the widest row's left end and width
+    for (const Field* field : parts) {
+      std::vector<const FieldRow*> rows;
+      for (const FieldRow& row : field->rows) {
+        if (!row.invariant) rows.push_back(&row);
+      }
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        const PagePoint from = page_position(frame, rows[k]->x_left, rows[k]->T);
+        const double span = page_position(frame, rows[k]->x_right, rows[k]->T).x - from.x;
+        if (!std::isfinite(span)) continue;
+        const PagePoint middle{from.x + span / 2.0, from.y};
+        if (span > widest_span) {
+          widest_span = span;
+          anchors.insert(anchors.begin(), middle);
+          widest = {from, span};
+        } else if (k % std::max<std::size_t>(1, rows.size() / 8) == 0) {
+          anchors.push_back(middle);
+        }
       }
     }
-    if (widest == nullptr) return std::nullopt;
-    const PagePoint left = page_position(frame, widest->x_left, widest->T);
-    const PagePoint inside{left.x + widest_span / 2.0, left.y};
-    const std::string name = field_name(map_, field);
-    const TextBox text = measure_.measure(name, kFieldLabelSize);
+    if (anchors.empty()) return std::nullopt;
+    // And along the widest row, for a wide sliver crowded in the middle.
+    for (int k = 1; k < 8; ++k) anchors.push_back({widest.first.x + widest.second * k / 8.0, widest.first.y});
+    const TextBox text = measure_.measure(key, kKeySize);
     const double width = text.width, height = text.ascent + text.descent;
     const FrameBox& f = frame.box;
-    constexpr double kDirections[][2] = {{1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {0, -1}, {0, 1}};
+    // Sixteen directions, beside the point first.
+    std::vector<std::pair<double, double>> directions;
+    for (const int step : {0, 8, 1, 7, 9, 15, 2, 6, 10, 14, 3, 5, 11, 13, 4, 12}) {
+      const double angle = step * std::numbers::pi / 8.0;
+      directions.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    std::vector<std::vector<PageSlice>> shaded_fields;
+    for (const Field& field : two_phase_) shaded_fields.push_back(slices_of(frame, field));
     std::optional<LeaderLabel> best;
-    int best_crossings = 0;
-    for (const double distance : {18.0, 30.0, 45.0, 65.0, 90.0}) {
-      for (const auto& direction : kDirections) {
-        // The label's near edge `distance` from the point, along the direction.
-        const double centre_x = inside.x + direction[0] * (distance + width / 2.0);
-        const double centre_y = inside.y + direction[1] * (distance + height / 2.0);
-        const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
-        if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
-            box.top + height > f.top + f.height - 2.0) {
-          continue;
-        }
-        // Not over a shaded field, where it would read as that field's name.
-        const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
-        if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return crosses(line, padded); }) ||
-            std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); }) ||
-            std::any_of(two_phase_.begin(), two_phase_.end(),
-                        [&](const Field& other) { return covers(slices_of(frame, other), padded); })) {
-          continue;
-        }
-        // The nearest place whose leader crosses the fewest lines.
-        const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
-        int crossings = 0;
-        for (const auto& line : lines) {
-          for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-            if (segments_cross(inside, attach, line[k], line[k + 1])) ++crossings;
+    std::tuple<int, bool, double> best_score{};
+    for (const PagePoint inside : anchors) {
+      for (const double distance : {12.0, 18.0, 26.0, 36.0, 50.0, 70.0, 95.0, 130.0}) {
+        for (const auto& [across, down] : directions) {
+          // The label's near edge `distance` from the point, along the direction.
+          const double centre_x = inside.x + across * (distance + width / 2.0);
+          const double centre_y = inside.y + down * (distance + height / 2.0);
+          const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
+          if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
+              box.top + height > f.top + f.height - 2.0) {
+            continue;
           }
-        }
-        if (!best || crossings < best_crossings) {
-          best = LeaderLabel{{name, box, kFieldLabelSize}, inside, attach};
-          best_crossings = crossings;
+          const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
+          if (lines.crosses(padded) ||
+              std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); })) {
+            continue;
+          }
+          const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
+          if (std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return crosses({inside, attach}, t); }) ||
+              std::any_of(leaders.begin(), leaders.end(), [&](const auto& other) {
+                return segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box);
+              })) {
+            continue;
+          }
+          const int crossings = lines.crossings(inside, attach);
+          // Over a shaded field a number reads as that field's key.
+          const bool shaded = std::any_of(shaded_fields.begin(), shaded_fields.end(),
+                                          [&](const auto& slices) { return covers(slices, padded); });
+          const std::tuple<int, bool, double> score{crossings, shaded, distance};
+          if (!best || score < best_score) {
+            best = LeaderLabel{{key, box, kKeySize, "leader-label"}, inside, attach};
+            best_score = score;
+          }
         }
       }
     }
@@ -462,15 +560,27 @@ class MapDrawing {
     for (const auto& [from, to] : flagged) canvas.stroke_line("row-tie-flagged", {from, to}, kFlaggedRow, 1.6);
   }
 
+  // As many rows as fit between the frame's top and the page's foot, in as
+  // many columns as the entries need.
+  std::size_t legend_rows() const {
+    const double room = options_.page.height - frame_box(options_.page).top - 8.0;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(room / kLegendRowHeight));
+  }
+  std::size_t legend_columns(const std::vector<LegendEntry>& legend) const {
+    return (legend.size() + legend_rows() - 1) / legend_rows();
+  }
+
   void draw_legend(Canvas& canvas, const DiagramFrame& frame, const std::vector<LegendEntry>& legend) const {
-    const double left = frame.box.left + frame.box.width + 16.0;
-    double y = frame.box.top + 4.0;
+    const double first_left = frame.box.left + frame.box.width + 16.0;
+    const double column_width = legend_width(legend);
     TextStyle style;
     style.size = 11.0;
     style.baseline = TextBaseline::Middle;
     const Colour outline = kBoundary;
-    for (const LegendEntry& entry : legend) {
-      const double middle = y + kLegendRowHeight / 2.0;
+    for (std::size_t k = 0; k < legend.size(); ++k) {
+      const LegendEntry& entry = legend[k];
+      const double left = first_left + static_cast<double>(k / legend_rows()) * column_width;
+      const double middle = frame.box.top + 4.0 + static_cast<double>(k % legend_rows()) * kLegendRowHeight + kLegendRowHeight / 2.0;
       if (entry.line) {
         canvas.stroke_line("legend-swatch", {{left, middle}, {left + kLegendSwatch, middle}}, entry.colour, 1.6);
       } else {
@@ -478,7 +588,6 @@ class MapDrawing {
       }
       canvas.text("legend-entry", {left + kLegendSwatch + 6.0, middle},
                   entry.key.empty() ? entry.text : entry.key + "  " + entry.text, style);
-      y += kLegendRowHeight;
     }
   }
 
@@ -499,6 +608,12 @@ class MapDrawing {
     TextStyle style;
     style.size = 11.0;
     canvas.text("check-summary", {kSummaryLeft, frame.box.top + frame.box.height + 72.0}, text, style);
+    if (const std::size_t beyond = rows_beyond_map(map_, *rows_)) {
+      style.colour = kFlaggedRow;
+      style.bold = true;
+      canvas.text("rows-warning", {kSummaryLeft, frame.box.top + frame.box.height + 72.0 + kCaptionHeight}, rows_warning(beyond, rows_->size()),
+                  style);
+    }
   }
 
   const equilibrium::PhaseMap& map_;
@@ -513,6 +628,19 @@ class MapDrawing {
 };
 
 }  // namespace
+
+std::size_t rows_beyond_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>& rows) {
+  const double step = std::isfinite(map.grid.step) ? std::fabs(map.grid.step) : 0.0;
+  return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [&](const results::ResultRow& row) {
+    const bool in_grid = row.temperature >= map.grid.from - step && row.temperature <= map.grid.to + step;
+    return !in_grid || std::any_of(row.values.begin(), row.values.end(), [](double x) { return x < 0.0 || x > 1.0; });
+  }));
+}
+
+std::string rows_warning(std::size_t beyond, std::size_t rows) {
+  return "Warning: " + std::to_string(beyond) + " of " + std::to_string(rows) +
+         " rows lie outside this map's temperatures or compositions; they may come from another answer file";
+}
 
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes) {
   return kind_label(invariant.kind) + " " + decimal(shown_temperature(axes, invariant.T), 1) +
@@ -548,7 +676,9 @@ DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const Pl
 
 std::string render_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows,
                        const PlotOptions& options, PictureFormat format) {
-  MapDrawing drawing(map, rows, options);
+  PlotOptions on_page = options;
+  on_page.page = drawing_page(options.page);
+  MapDrawing drawing(map, rows, on_page);
   return render_picture(format, options.page, options.title, [&](Canvas& canvas) { drawing.draw(canvas); });
 }
 

@@ -7,6 +7,7 @@
 // the row check's verdict, with the check's summary below the frame.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ std::string render_map(const equilibrium::PhaseMap& map, const std::vector<resul
 // The map alone drawn on `canvas` with `below` pixels of the page kept free
 // under it for another panel; returns the frame it was drawn in.
 DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const PlotOptions& options, double below);
+
+// How many of the rows lie at a temperature outside the map's grid (by more
+// than a step) or hold a composition outside 0 to 1: rows that cannot be of
+// the map's system. NaN compositions (no value) are not counted.
+std::size_t rows_beyond_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>& rows);
+// "Warning: 3 of 40 rows lie outside this map's ...", shown under the check's summary.
+std::string rows_warning(std::size_t beyond, std::size_t rows);
 
 // The invariant's label: "eutectic 454.3 K", or in °C ("eutectic 181.2 °C").
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes);

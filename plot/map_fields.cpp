@@ -167,6 +167,46 @@ std::vector<Field> single_phase_fields(const equilibrium::PhaseMap& map) {
   return fields;
 }
 
+std::vector<std::size_t> connected_groups(const equilibrium::PhaseMap& map, const std::vector<Field>& fields) {
+  const double gap = largest_gap(map);
+  std::vector<std::size_t> parent(fields.size());
+  for (std::size_t k = 0; k < parent.size(); ++k) parent[k] = k;
+  const auto root = [&](std::size_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
+  };
+  const auto touch = [&](const Field& a, const Field& b) {
+    // Both row lists rise in T: walk them together.
+    std::size_t j = 0;
+    for (const FieldRow& row : a.rows) {
+      while (j < b.rows.size() && b.rows[j].T < row.T - gap) ++j;
+      for (std::size_t k = j; k < b.rows.size() && b.rows[k].T <= row.T + gap; ++k) {
+        const FieldRow& other = b.rows[k];
+        const double overlap = std::min(row.x_right, other.x_right) - std::max(row.x_left, other.x_left);
+        if (other.T != row.T && overlap >= -kOverlapTolerance) return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t j = i + 1; j < fields.size(); ++j) {
+      if (fields[i].phase_left == fields[j].phase_left && fields[i].phase_right == fields[j].phase_right &&
+          root(i) != root(j) && touch(fields[i], fields[j])) {
+        parent[root(j)] = root(i);
+      }
+    }
+  }
+  std::vector<std::size_t> number(fields.size(), fields.size());
+  std::vector<std::size_t> groups;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    std::size_t& of_root = number[root(k)];
+    if (of_root == fields.size()) of_root = next++;
+    groups.push_back(of_root);
+  }
+  return groups;
+}
+
 std::string field_name(const equilibrium::PhaseMap& map, const Field& field) {
   if (field.single_phase()) return phase_name(map, field.phase_left);
   if (field.phase_left == field.phase_right) {

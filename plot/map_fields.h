@@ -4,6 +4,7 @@
 // temperature to its highest and closed at an invariant where it ends on one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct Field {
 // temperature or composition that is not finite are left out.
 std::vector<Field> two_phase_fields(const equilibrium::PhaseMap& map);
 std::vector<Field> single_phase_fields(const equilibrium::PhaseMap& map);
+
+// Which of `fields` make one connected field: the same phases, and rows at
+// most 1.5 grid steps apart that overlap in composition (or come within
+// 0.01, as the rows of one field do). The fields of one group share a number,
+// numbered from 0 in the order their first field appears.
+std::vector<std::size_t> connected_groups(const equilibrium::PhaseMap& map, const std::vector<Field>& fields);
 
 // The name shown in the field: the phase's name, or both phases' names in
 // phase order joined by " + " ("L + (Pb)"); a miscibility gap names its phase

@@ -26,6 +26,7 @@ void draw_on_cairo(cairo_surface_t* surface, PageSize size, const std::function<
   cairo_set_source_rgb(context, 1.0, 1.0, 1.0);
   cairo_rectangle(context, 0.0, 0.0, size.width, size.height);
   cairo_fill(context);
+  cairo_scale(context, drawing_scale(size), drawing_scale(size));
   CairoCanvas canvas(context);
   draw(canvas);
   const cairo_status_t status = cairo_status(context);
@@ -34,6 +35,16 @@ void draw_on_cairo(cairo_surface_t* surface, PageSize size, const std::function<
 }
 
 }  // namespace
+
+double drawing_scale(PageSize page) {
+  constexpr double kDesignWidth = 720.0, kDesignHeight = 540.0, kSmallest = 0.75;
+  return std::max(kSmallest, std::min(page.width / kDesignWidth, page.height / kDesignHeight));
+}
+
+PageSize drawing_page(PageSize page) {
+  const double scale = drawing_scale(page);
+  return {page.width / scale, page.height / scale};
+}
 
 std::optional<PictureFormat> format_of(std::string_view path) {
   const std::size_t dot = path.rfind('.');
@@ -52,9 +63,10 @@ std::string render_picture(PictureFormat format, PageSize size, std::string_view
   std::string bytes;
   switch (format) {
     case PictureFormat::Svg: {
-      SvgCanvas canvas(size.width, size.height, title);
+      const PageSize drawn = drawing_page(size);
+      SvgCanvas canvas(size, drawn, title);
       const Colour white = kWhite;
-      canvas.rectangle("background", {0.0, 0.0}, size.width, size.height, &white, nullptr);
+      canvas.rectangle("background", {0.0, 0.0}, drawn.width, drawn.height, &white, nullptr);
       draw(canvas);
       return canvas.finish();
     }

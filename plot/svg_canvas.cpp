@@ -54,12 +54,11 @@ std::string xml_text(std::string_view text) {
   return out;
 }
 
-SvgCanvas::SvgCanvas(double width, double height, std::string_view title) {
-  const std::string w = pixels(width);
-  const std::string h = pixels(height);
+SvgCanvas::SvgCanvas(PageSize size, PageSize drawn, std::string_view title) {
   document_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  document_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
-               "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"" + kFontFamily + ", sans-serif\">\n";
+  document_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + pixels(size.width) +
+               "\" height=\"" + pixels(size.height) + "\" viewBox=\"0 0 " + pixels(drawn.width) + " " +
+               pixels(drawn.height) + "\" font-family=\"" + kFontFamily + ", sans-serif\">\n";
   document_ += "<title>" + xml_text(title) + "</title>\n";
 }
 

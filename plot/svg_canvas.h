@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "plot/canvas.h"
+#include "plot/picture_file.h"
 
 namespace plot {
 
 class SvgCanvas final : public Canvas {
  public:
-  SvgCanvas(double width, double height, std::string_view title);
+  // A page of `size` pixels showing the drawing's coordinates from (0, 0) to
+  // `drawn` (its viewBox).
+  SvgCanvas(PageSize size, PageSize drawn, std::string_view title);
 
   void fill_polygon(std::string_view role, const std::vector<PagePoint>& corners, Colour fill,
                     std::string_view name = {}) override;

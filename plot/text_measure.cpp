@@ -29,4 +29,17 @@ TextBox TextMeasure::measure(std::string_view text, double size, bool bold) cons
   return {extents.x_advance, font.ascent, font.descent};
 }
 
+std::string TextMeasure::shortened(std::string_view text, double size, bool bold, double width) const {
+  std::string shown = clean_text(text);
+  if (measure(shown, size, bold).width <= width) return shown;
+  constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+  while (!shown.empty()) {
+    // Drop the last character: its continuation bytes, then its first.
+    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+    if (!shown.empty()) shown.pop_back();
+    if (measure(shown + std::string(kEllipsis), size, bold).width <= width) break;
+  }
+  return shown + std::string(kEllipsis);
+}
+
 }  // namespace plot

@@ -3,6 +3,8 @@
 // measure holds in the SVG, the PNG and the PDF alike.
 #pragma once
 
+#include <string>
+
 #include <string_view>
 
 typedef struct _cairo cairo_t;
@@ -25,6 +27,10 @@ class TextMeasure {
 
   // The box of `text` (cleaned as every canvas cleans it) at `size` pixels.
   TextBox measure(std::string_view text, double size, bool bold = false) const;
+
+  // `text` cleaned, or, where it is wider than `width` pixels, as much of
+  // its beginning as fits with "…" after it (whole characters only).
+  std::string shortened(std::string_view text, double size, bool bold, double width) const;
 
  private:
   cairo_surface_t* surface_;

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   equilibrium::System& system = answers.system;
-  if (system.phases.size() > 6) return 0;
+  if (system.phases.empty() || system.phases.size() > 6) return 0;  // a map of no phase is no map
   if (!system.phases.empty()) system.phases[0].liquid = true;
   const double from = std::max(1.0, double(system.TLOW));
   const equilibrium::Grid grid{from, std::min(from + 2.0, std::max(from, double(system.THIGH))), 1.0};

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   try {
     const std::string warm_up =
         R"({"format": "phasediagram-map", "version": 1, "system": {"phases": [{"number": 1, "name": "L", "GA": [0, 0],)"
-        R"("GB": [0, 0], "L": [[0, 0], [0, 0], [0, 0]]}], "TLOW": 0, "THIGH": 1}, "grid": {"from": 0, "to": 10, "step": 1},)"
+        R"("GB": [0, 0], "L": [[0, 0], [0, 0], [0, 0]]}], "TLOW": 0, "THIGH": 1}, "grid": {"from": 1, "to": 10, "step": 1},)"
         R"("tielines": [{"T": 1, "phase_a": 1, "x_a": 0.2, "phase_b": 1, "x_b": 0.8}, {"T": 2, "phase_a": 1, "x_a": 0.2,)"
         R"("phase_b": 1, "x_b": 0.8}], "single_phase": [],)"
         R"("invariants": [{"T": 3, "kind": "critical", "phases": [1], "compositions": [0.5]}]})";

@@ -77,6 +77,15 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
       {"a phase number far beyond 32 bits", replaced("\"phases\":[2", "\"phases\":[1e30,2"), "\"phases\" must be a whole"},
       {"a phase number given as a real", replaced("\"phase_a\":1", "\"phase_a\":1.0"), "\"phase_a\" must be a whole"},
       {"a range beyond 32 bits", replaced("\"TLOW\":990", "\"TLOW\":4294967296"), "\"TLOW\" is out of range"},
+      // Well-formed, but no map: what a drawing or a check would take at face value.
+      {"a phase the system lacks", replaced("\"phase_a\":1", "\"phase_a\":99"), "\"tielines\" entry 1: phase 99 is not one of the system's 2 phases"},
+      {"a composition beyond B", replaced("\"x_a\":", "\"x_a\":7,\"was\":"), "\"tielines\" entry 1: the composition 7 lies outside 0 to 1"},
+      {"a temperature far above the grid", replaced("\"T\":1000.0", "\"T\":1e9"), "the temperature 1e+09 K lies outside the grid from 999 to 1001 K"},
+      {"a temperature that is no number", replaced("\"T\":1000.0", "\"T\":-0.0"), "the temperature -0 K"},
+      {"a grid to 1e300", replaced("\"to\":1001.0", "\"to\":1e300"), "the grid must start above 0 K"},
+      {"a grid falling", replaced("\"step\":1.0", "\"step\":-1.0"), "the grid must start above 0 K"},
+      {"no phase", replaced("\"phases\":[{", "\"phases\":[],\"was\":[{"), "the system has no phase"},
+      {"an invariant short of a composition", replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0]"), "one composition for each of its phases"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include "plot/map_diagram.h"
 #include "plot/map_fields.h"
 #include "plot/text_measure.h"
+#include "layout_check.h"
 #include "svg_reading.h"
 
 namespace {
@@ -188,6 +189,69 @@ TEST(MapPicture, TheSameMapGivesTheSameBytesInEveryFormat) {
     const std::string first = plot::render_map(map, nullptr, lead_tin(true), format);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, plot::render_map(map, nullptr, lead_tin(true), format));
+  }
+}
+
+// A larger page draws the same diagram larger, text and lines with it: the
+// SVG's drawing is the same, in a viewBox that its page enlarges.
+TEST(MapPicture, TextAndLinesGrowWithThePage) {
+  const equilibrium::PhaseMap map = fixture_map("eutectic.json");
+  const auto drawing = [&](double width, double height) {
+    plot::PlotOptions options = lead_tin(false);
+    options.page = {width, height};
+    return plot::render_map(map, nullptr, options, plot::PictureFormat::Svg);
+  };
+  const auto body = [](const std::string& svg) { return svg.substr(svg.find("<title>")); };
+  struct Case {
+    double width, height;
+    const char* view_box;
+  };
+  const Case cases[] = {
+      {720, 540, "0 0 720.00 540.00"},
+      {1440, 1080, "0 0 720.00 540.00"},   // twice as large
+      {2880, 1080, "0 0 1440.00 540.00"},  // twice as high: the wider page is wider still
+      {320, 240, "0 0 426.67 320.00"},     // shrunk to 3/4, no further
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view_box);
+    const std::string svg = drawing(c.width, c.height);
+    const xml_check::Element root = xml_check::read_elements(svg).at(0);
+    EXPECT_EQ(c.view_box, root.attributes.at("viewBox"));
+    EXPECT_EQ(c.width, svg_reading::number(root, "width"));
+  }
+  EXPECT_EQ(body(drawing(720, 540)), body(drawing(1440, 1080)));
+}
+
+// Text too long for the page is shortened with an ellipsis, whole on the
+// page and clear of its neighbours, never cut off at the page's edge.
+TEST(MapPicture, OverlongTitleAndNamesAreShortenedToFitThePage) {
+  plot::PlotOptions options;
+  options.title = std::string(60, 'T') + " of a very long title";
+  options.axes.component_a = "Aluminium-Magnesium-Silicon master alloy";
+  options.axes.component_b = "Zinc-Copper-Titanium-Beryllium-\xCE\xB3 sheet";
+  const plot::TextMeasure measure;
+  for (const double width : {720.0, 320.0}) {
+    SCOPED_TRACE(width);
+    options.page = {width, 540};
+    const auto svg = svg_of(fixture_map("eutectic.json"), options);
+    double page_width = 0;
+    std::istringstream(svg.at(0).attributes.at("viewBox")) >> page_width >> page_width >> page_width;
+    std::vector<layout_check::Box> names;
+    for (const char* role : {"title", "component", "axis-title"}) {
+      for (const auto& text : with_class(svg, role)) {
+        if (text.attributes.contains("transform")) continue;  // the temperature axis's title, turned
+        SCOPED_TRACE(text.text);
+        if (std::string(role) != "axis-title") {
+          EXPECT_TRUE(text.text.ends_with("\xE2\x80\xA6")) << "not shortened";
+        }
+        const layout_check::Box box = layout_check::text_box(measure, text);
+        EXPECT_GE(box.left, 0.0);
+        EXPECT_LE(box.right, page_width);
+        if (std::string(role) == "component") names.push_back(box);
+      }
+    }
+    ASSERT_EQ(2u, names.size());
+    EXPECT_LT(names[0].right, names[1].left);
   }
 }
 

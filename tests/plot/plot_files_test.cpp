@@ -153,6 +153,43 @@ TEST(PlotFiles, DrawsTheProgramsRowsOverTheMap) {
   EXPECT_EQ(1u, svg_reading::with_class(svg, "check-summary").size());
 }
 
+TEST(PlotFiles, DrawsWhatAMapOrItsRowsNeedSaying) {
+  const std::string map = fixture("ideal-lens.json");
+  const PlotRun plain = run_plot({"m.json"}, {{"m.json", map}}, "diagram.svg");
+  ASSERT_EQ(0, plain.run.status) << plain.run.err;
+
+  // A byte-order mark before the JSON is no part of it.
+  const PlotRun marked = run_plot({"m.json"}, {{"m.json", "\xEF\xBB\xBF" + map}}, "diagram.svg");
+  EXPECT_EQ(0, marked.run.status);
+  EXPECT_EQ("", marked.run.err);
+  EXPECT_EQ(plain.picture, marked.picture);
+
+  // Rows of a temperature alone: the program found no boundary there, and
+  // the check counts the stable tie-lines it missed.
+  const std::string alone = results_lines::line({"1100.000"}) + results_lines::line({"1101.000"});
+  const PlotRun missed = run_plot({"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", alone}}, "diagram.svg");
+  EXPECT_EQ(0, missed.run.status);
+  EXPECT_EQ("", missed.run.err);
+  ASSERT_TRUE(missed.picture.has_value());
+  const auto summary = svg_reading::texts(svg_reading::with_class(xml_check::read_elements(*missed.picture), "check-summary"));
+  EXPECT_EQ(std::vector<std::string>{"Check of 2 rows: tie-lines 0 stable, 0 metastable, 0 out of place; 2 stable ones missed"},
+            summary);
+
+  // Rows far outside the map's temperatures are drawn, with a warning on the
+  // picture and on standard error.
+  const std::string foreign = results_lines::line({"1100.000", "0.4726911", "0.5273089"}) +
+                              results_lines::line({"400.0000", "0.3000000", "0.9000000"}) +
+                              results_lines::line({"2500.000", "0.3000000", "0.9000000"});
+  const PlotRun warned = run_plot({"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", foreign}}, "diagram.svg");
+  const std::string warning =
+      "Warning: 2 of 3 rows lie outside this map's temperatures or compositions; they may come from another answer file";
+  EXPECT_EQ(0, warned.run.status);
+  EXPECT_EQ("phasediagram-plot: data.txt: " + warning + "\n", warned.run.err);
+  ASSERT_TRUE(warned.picture.has_value());
+  EXPECT_EQ(std::vector<std::string>{warning},
+            svg_reading::texts(svg_reading::with_class(xml_check::read_elements(*warned.picture), "rows-warning")));
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -171,11 +208,19 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
       {"a map that is not JSON", {"m.json"}, {{"m.json", "{\"format\": "}}, "", 1, "phasediagram-plot: m.json: "},
       {"a map without tie-lines",
        {"m.json"},
+       {{"m.json", R"({"format": "phasediagram-map", "version": 1, "system": {"phases": [{"name": "L", "GA": [0, 0],
+           "GB": [0, 0], "L": [[0, 0], [0, 0], [0, 0]]}], "TLOW": 1, "THIGH": 2},
+           "grid": {"from": 1, "to": 2, "step": 1}, "tielines": [], "single_phase": [], "invariants": []})"}},
+       "",
+       1,
+       "phasediagram-plot: m.json: no boundaries to draw: the map holds no tie-lines\n"},
+      {"a map of no phase",
+       {"m.json"},
        {{"m.json", R"({"format": "phasediagram-map", "version": 1, "system": {"phases": [], "TLOW": 0, "THIGH": 1},
            "grid": {"from": 0, "to": 1, "step": 1}, "tielines": [], "single_phase": [], "invariants": []})"}},
        "",
        1,
-       "phasediagram-plot: m.json: no boundaries to draw: the map holds no tie-lines\n"},
+       "phasediagram-plot: m.json: the map document makes no sense: the system has no phase\n"},
       {"rows over rows", {"data.txt", "--rows", "data.txt"}, {{"data.txt", rows}}, "", 1,
        "phasediagram-plot: --rows draws rows over a phase map, but data.txt is a results file\n"},
       {"rows over a map that are empty", {"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", ""}}, "", 1,
@@ -189,6 +234,18 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
       {"one molar mass", {"--wt", "--masses", "207.2"}, {{"data.txt", rows}}, "", 2,
        "phasediagram-plot: --masses takes two molar masses above 0 (g/mol) separated by a comma, as 207.2,118.71\n" +
            try_help},
+      {"masses without weight percent", {"--masses", "207.2,118.71"}, {{"data.txt", rows}}, "", 2,
+       "phasediagram-plot: --masses serves only compositions in weight percent: add --wt\n" + try_help},
+      {"masses that squeeze the axis", {"--wt", "--masses", "1,1001"}, {{"data.txt", rows}}, "", 2,
+       "phasediagram-plot: --masses: one molar mass is more than 1000 times the other; in weight percent the whole "
+       "diagram would crowd into one end of the axis\n" + try_help},
+      {"a map naming a phase it lacks", {"m.json"}, {{"m.json", [&] {
+         std::string text = map;
+         text.replace(text.find("\"phase_b\": 2"), 12, "\"phase_b\": 99");
+         return text;
+       }()}}, "", 1,
+       "phasediagram-plot: m.json: the map document makes no sense: \"tielines\" entry 1: phase 99 is not one of "
+       "the system's 2 phases\n"},
       {"three component names", {"--components", "Pb,Sn,Bi"}, {{"data.txt", rows}}, "", 2,
        "phasediagram-plot: --components takes two names separated by a comma, as Pb,Sn\n" + try_help},
       {"a page too small", {"--size", "100x100"}, {{"data.txt", rows}}, "", 2,
