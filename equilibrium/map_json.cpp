@@ -110,6 +110,14 @@ void check_sense(const PhaseMap& map) {
   }
   for (std::size_t k = 0; k < map.invariants.size(); ++k) {
     const Invariant& i = map.invariants[k];
+    // An unsolved change has phases and a bracket, but no compositions.
+    if (i.kind == InvariantKind::Unsolved) {
+      check_T(where("invariants", k), i.T_from);
+      check_T(where("invariants", k), i.T_to);
+      if (i.T_from > i.T_to) senseless(where("invariants", k) + "the bracket runs from a higher temperature to a lower one");
+      for (const int phase : i.phases) check_phase(where("invariants", k), phase);
+      continue;
+    }
     if (i.phases.empty() || i.phases.size() != i.compositions.size()) {
       senseless(where("invariants", k) + "it must give one composition for each of its phases");
     }

@@ -85,6 +85,8 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
       {"a grid to 1e300", replaced("\"to\":1001.0", "\"to\":1e300"), "the grid must start above 0 K"},
       {"a grid falling", replaced("\"step\":1.0", "\"step\":-1.0"), "the grid must start above 0 K"},
       {"no phase", replaced("\"phases\":[{", "\"phases\":[],\"was\":[{"), "the system has no phase"},
+      {"an unsolved change whose bracket falls", replaced("\"melting\"", "\"unsolved\",\"bracket\":[1001,999]"), "the bracket runs from a higher temperature"},
+      {"an unsolved change bracketed far above the grid", replaced("\"melting\"", "\"unsolved\",\"bracket\":[999,1e9]"), "the temperature 1e+09 K lies outside"},
       {"an invariant short of a composition", replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0]"), "one composition for each of its phases"},
   };
   for (const Case& c : cases) {
