@@ -132,20 +132,21 @@ BinarySelection select_binary(const DatabaseDescription& database, const std::st
       leave_out("rejected by the database's default commands");
       continue;
     }
+    // A phase of other elements is left out for that alone; one that needs
+    // what is not modelled names the features the database gave it first.
+    std::string features;
+    for (const std::string& f : phase.unsupported) features += (features.empty() ? "" : ", ") + f;
     try {
       PhaseDescription cut = cut_down(database, phase, A, B);
-      if (!phase.unsupported.empty()) {
-        std::string features;
-        for (const std::string& f : phase.unsupported) features += (features.empty() ? "" : ", ") + f;
-        leave_out("needs " + features + ", which is not modelled");
-        continue;
-      }
-      selection.phases.push_back(std::move(cut));
+      if (features.empty()) selection.phases.push_back(std::move(cut));
+      else leave_out("needs " + features + ", which is not modelled");
     } catch (const Unsupported& unsupported) {
       if (unsupported.feature.starts_with("other elements") || unsupported.feature.starts_with("no atoms"))
         leave_out(unsupported.feature);
+      else if (features.empty() && unsupported.feature.starts_with("no Gibbs energy"))
+        leave_out("has " + unsupported.feature);
       else
-        leave_out("needs " + unsupported.feature + ", which is not modelled");
+        leave_out("needs " + (features.empty() ? unsupported.feature : features) + ", which is not modelled");
     }
   }
   return selection;

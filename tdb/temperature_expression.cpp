@@ -105,7 +105,8 @@ std::vector<WrittenTerm> parse_expression(std::string_view written, const std::s
           if (parenthesised) ++k;
           std::size_t digits = k;
           if (digits < text.size() && (text[digits] == '-' || text[digits] == '+')) ++digits;
-          while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+          while (digits < text.size() && (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.'))
+            ++digits;
           const char* from = text.data() + k + (text[k] == '+' ? 1 : 0);
           const auto [stop, error] = std::from_chars(from, text.data() + digits, power);
           if (error != std::errc() || stop != text.data() + digits || std::abs(power) > 1000)
@@ -183,8 +184,11 @@ const equilibrium::TemperatureFunction& FunctionTable::expanded(const std::strin
   if (const auto done = expanded_.find(name); done != expanded_.end()) return done->second;
   const auto written = written_.find(name);
   if (written == written_.end()) throw TdbError(line, "function " + name + " is not defined");
-  if (std::find(in_progress_.begin(), in_progress_.end(), name) != in_progress_.end())
-    throw TdbError(written->second.line, "function " + name + " refers to itself");
+  if (const auto loop = std::find(in_progress_.begin(), in_progress_.end(), name); loop != in_progress_.end()) {
+    std::string through;
+    for (auto k = loop + 1; k != in_progress_.end(); ++k) through += (through.empty() ? " through " : ", ") + *k;
+    throw TdbError(written->second.line, "function " + name + " refers to itself" + through);
+  }
   in_progress_.push_back(name);
   equilibrium::TemperatureFunction result = expand(written->second);
   in_progress_.pop_back();
