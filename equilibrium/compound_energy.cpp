@@ -162,15 +162,8 @@ EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const 
     case PhaseKind::compound:
       if (x != p.x_min_) e.G = std::numeric_limits<double>::infinity();
       else e.G = G_.value(0.0, 0.0) / N, e.dG_dT = G_T_.value(0.0, 0.0) / N;
-      if (magnetic_) {
-        const MagneticOrdering m = *p.magnetic_;
-        const auto scaled = [&](const Polynomial2& v, const Polynomial2& vT) {
-          const double value = v.value(0.0, 0.0);
-          const double f = value < 0.0 ? 1.0 / m.antiferromagnetic_factor : 1.0;
-          return Varying{f * value, 0.0, 0.0, f * vT.value(0.0, 0.0)};
-        };
-        const Varying mag = magnetic_energy(T_, RT_, kDatabaseGasConstant, scaled(curie_, curie_T_),
-                                            scaled(moment_, moment_T_), m.structure_factor);
+      if (e.G != std::numeric_limits<double>::infinity()) {
+        const Varying mag = magnetic(0.0);
         e.G += mag.v / N;
         e.dG_dT += mag.dT / N;
       }
@@ -188,6 +181,20 @@ EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const 
   return e;
 }
 
+// Tc and β at the fraction y of B on the one mixing sublattice (any y for a
+// compound), each divided by the antiferromagnetic factor where negative.
+Varying CompoundEnergy::AtTemperature::magnetic(double y) const {
+  if (!magnetic_) return {};
+  const MagneticOrdering m = *phase_->magnetic_;
+  const auto scaled = [&](const Polynomial2& v, const Polynomial2& vT) {
+    const std::array<double, 6> d = v.with_derivatives(y, 0.0);
+    const double f = d[0] < 0.0 ? 1.0 / m.antiferromagnetic_factor : 1.0;
+    return Varying{f * d[0], f * d[1], f * d[3], f * vT.value(y, 0.0)};
+  };
+  return magnetic_energy(T_, RT_, kDatabaseGasConstant, scaled(curie_, curie_T_), scaled(moment_, moment_T_),
+                         m.structure_factor);
+}
+
 // Method: with y fixed by x, G(x) = F(y)/N and dy/dx = N/a, so
 // G′ = F′/a, G″ = F″·N/a². At y = 0 or 1 the slope is infinite.
 EnergyAtX CompoundEnergy::AtTemperature::solution(double y, double c) const {
@@ -199,17 +206,8 @@ EnergyAtX CompoundEnergy::AtTemperature::solution(double y, double c) const {
             P[1] + RT_ * a * (std::log(y) - std::log(c)),
             P[3] + RT_ * a / (y * c),
             G_T_.value(y, 0.0) + kDatabaseGasConstant * a * mixing_entropy(y, c)};
-  if (magnetic_) {
-    const MagneticOrdering m = *p.magnetic_;
-    const auto scaled = [&](const Polynomial2& v, const Polynomial2& vT) {
-      const std::array<double, 6> d = v.with_derivatives(y, 0.0);
-      const double f = d[0] < 0.0 ? 1.0 / m.antiferromagnetic_factor : 1.0;
-      return Varying{f * d[0], f * d[1], f * d[3], f * vT.value(y, 0.0)};
-    };
-    const Varying mag = magnetic_energy(T_, RT_, kDatabaseGasConstant, scaled(curie_, curie_T_),
-                                        scaled(moment_, moment_T_), m.structure_factor);
-    F.v += mag.v, F.d1 += mag.d1, F.d2 += mag.d2, F.dT += mag.dT;
-  }
+  const Varying mag = magnetic(y);
+  F.v += mag.v, F.d1 += mag.d1, F.d2 += mag.d2, F.dT += mag.dT;
   EnergyAtX e;
   e.G = F.v / N;
   e.dG_dx = F.d1 / a;

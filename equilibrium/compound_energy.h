@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "equilibrium/magnetic_energy.h"
 #include "equilibrium/phase_description.h"
 
 namespace equilibrium {
@@ -62,6 +63,7 @@ class CompoundEnergy {
       std::array<double, 6> with_derivatives(double y1, double y2) const;
     };
     EnergyAtX solution(double y, double c) const;
+    Varying magnetic(double y) const;
     EnergyAtX two_sublattices(double x, double one_minus_x) const;
 
     const CompoundEnergy* phase_ = nullptr;
