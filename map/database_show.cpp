@@ -3,8 +3,12 @@
 
 #include <cmath>
 
+#include <cctype>
+#include <vector>
+
 #include "equilibrium/compound_energy.h"
 #include "map/map_tables.h"
+#include "tdb/tdb_reader.h"
 
 namespace mapcli {
 
@@ -85,6 +89,41 @@ std::string database_text(const equilibrium::BinarySelection& selection) {
   text += std::to_string(selection.left_out.size()) + " phases left out\n";
   for (const equilibrium::LeftOutPhase& left : selection.left_out) text += "  " + left.name + ": " + left.reason + "\n";
   return text;
+}
+
+namespace {
+
+std::vector<std::string> upper_case_list(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ',') parts.emplace_back();
+    else parts.back() += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return parts;
+}
+
+}  // namespace
+
+equilibrium::BinarySelection read_binary(const std::string& path, std::string_view contents,
+                                         const std::optional<std::string>& elements,
+                                         const std::optional<std::string>& phases) {
+  equilibrium::DatabaseDescription database;
+  try {
+    database = tdb::read_tdb(contents);
+  } catch (const tdb::TdbError& error) {
+    throw DatabaseError(path + ":" + std::to_string(error.line()) + ": " + error.what());
+  }
+  if (!elements) throw DatabaseError(path + " is a database: name the binary's two elements with --elements A,B");
+  const std::vector<std::string> pair = upper_case_list(*elements);
+  if (pair.size() != 2 || pair[0].empty() || pair[1].empty())
+    throw DatabaseError("--elements: \"" + *elements + "\" is not two elements A,B");
+  std::optional<std::vector<std::string>> only;
+  if (phases) only = upper_case_list(*phases);
+  try {
+    return equilibrium::select_binary(database, pair[0], pair[1], only);
+  } catch (const equilibrium::SelectionError& error) {
+    throw DatabaseError(path + ": " + error.what());
+  }
 }
 
 }  // namespace mapcli

@@ -143,6 +143,12 @@ void add_term(std::vector<equilibrium::PowerTerm>& terms, const equilibrium::Pow
   terms.push_back(term);
 }
 
+bool same_terms(const std::vector<equilibrium::PowerTerm>& a, const std::vector<equilibrium::PowerTerm>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& s, const auto& t) {
+    return s.coefficient == t.coefficient && s.power == t.power && s.times_ln_T == t.times_ln_T;
+  });
+}
+
 }  // namespace
 
 WrittenFunction parse_ranges(std::string_view text, const std::string& what, int line) {
@@ -220,7 +226,11 @@ equilibrium::TemperatureFunction FunctionTable::expand(const WrittenFunction& fu
         for (const equilibrium::PowerTerm& t : expanded(term.function, function.line).piece_at(inside).terms)
           add_term(part.terms, {term.coefficient * t.coefficient, t.power, t.times_ln_T});
       }
-      result.pieces.push_back(std::move(part));
+      std::erase_if(part.terms, [](const equilibrium::PowerTerm& t) { return t.coefficient == 0.0; });
+      // Past the end of a referenced function its last piece goes on: a limit
+      // that changes nothing is no limit.
+      if (!result.pieces.empty() && same_terms(result.pieces.back().terms, part.terms)) result.pieces.back().upper = upper;
+      else result.pieces.push_back(std::move(part));
       from = upper;
     }
     below = piece.upper;
