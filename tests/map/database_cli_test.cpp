@@ -8,21 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../e2e/program_run.h"
+#include "map_run.h"
 
 namespace {
 
 const std::string kDatabases = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/";
 
-e2e::ProgramRun run_map(std::vector<std::string> arguments, const std::filesystem::path& folder,
-                        std::function<void(const std::filesystem::path&)> prepare = {}) {
-  e2e::RunOptions options;
-  options.executable = PHASEDIAGRAM_MAP_EXE;
-  options.arguments = std::move(arguments);
-  options.folder = folder;
-  options.prepare = std::move(prepare);
-  return e2e::run_program("", options);
-}
+using e2e::run_map;
 
 std::set<std::string> files_in(const std::filesystem::path& folder) {
   std::set<std::string> names;
