@@ -365,10 +365,15 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
         else if (fb == 0.0) candidates.push_back(ub);
         else if (fa < 0.0 && fb > 0.0) {
           std::uintmax_t iterations = 200;
-          const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, ua, ub, fa,
-                                                              fb, boost::math::tools::eps_tolerance<double>(52),
-                                                              iterations);
-          candidates.push_back(0.5 * (root.first + root.second));
+          try {
+            const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, ua, ub,
+                                                                fa, fb, boost::math::tools::eps_tolerance<double>(52),
+                                                                iterations);
+            candidates.push_back(0.5 * (root.first + root.second));
+          } catch (const std::exception&) {  // a slope that is not a number (parameters beyond range)
+            candidates.push_back(ua);
+            candidates.push_back(ub);
+          }
         }
         continue;
       }

@@ -34,34 +34,38 @@ struct Record {
 std::vector<Record> records_of(std::string_view contents, bool& unfinished) {
   std::vector<Record> records;
   Record current;
+  bool started = false;  // the record holds more than spaces
   int line = 1;
   bool line_start = true;
   for (std::size_t k = 0; k < contents.size(); ++k) {
     const char c = contents[k];
-    if (c == '$' && (line_start || current.text.find_first_not_of(' ') == std::string::npos)) {
+    if (c == '$' && (line_start || !started)) {
       while (k + 1 < contents.size() && contents[k + 1] != '\n') ++k;
       continue;
     }
     if (c == '\n') {
       ++line;
       line_start = true;
-      current.text += ' ';
+      if (started) current.text += ' ';
       continue;
     }
     const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
-    if (!space) line_start = false;
-    if (c == '!') {
-      if (current.text.find_first_not_of(' ') != std::string::npos) records.push_back(std::move(current));
-      current = Record{};
+    if (space) {
+      if (started) current.text += ' ';
       continue;
     }
-    if (!space && current.text.find_first_not_of(' ') == std::string::npos) {
-      current.text.clear();
-      current.line = line;
+    line_start = false;
+    if (c == '!') {
+      if (started) records.push_back(std::move(current));
+      current = Record{};
+      started = false;
+      continue;
     }
-    current.text += space ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!started) current.line = line;
+    started = true;
+    current.text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  unfinished = current.text.find_first_not_of(' ') != std::string::npos;
+  unfinished = started;
   if (unfinished) records.push_back(std::move(current));
   return records;
 }
