@@ -132,24 +132,30 @@ double CompoundEnergy::AtTemperature::Polynomial2::value(double y1, double y2) c
   return sum;
 }
 
+// Method: the powers of y1 and y2 formed once by multiplication (orders up
+// to 20 keep both degrees below 32), then every term's contribution to the
+// value and the derivatives.
 std::array<double, 6> CompoundEnergy::AtTemperature::Polynomial2::with_derivatives(double y1, double y2) const {
+  constexpr std::size_t kMost = 32;
+  std::array<double, kMost> p1{}, p2{};
+  p1[0] = p2[0] = 1.0;
+  for (std::size_t i = 1; i < kMost; ++i) p1[i] = p1[i - 1] * y1, p2[i] = p2[i - 1] * y2;
   std::array<double, 6> d{};
-  for (std::size_t i = 0; i < c.size(); ++i)
-    for (std::size_t j = 0; j < c[i].size(); ++j) {
+  for (std::size_t i = 0; i < c.size() && i < kMost; ++i)
+    for (std::size_t j = 0; j < c[i].size() && j < kMost; ++j) {
       const double a = c[i][j];
       if (a == 0.0) continue;
       const double di = double(i), dj = double(j);
-      const double p1 = std::pow(y1, di), p2 = std::pow(y2, dj);
-      const double p1_1 = i >= 1 ? di * std::pow(y1, di - 1) : 0.0;
-      const double p2_1 = j >= 1 ? dj * std::pow(y2, dj - 1) : 0.0;
-      const double p1_2 = i >= 2 ? di * (di - 1) * std::pow(y1, di - 2) : 0.0;
-      const double p2_2 = j >= 2 ? dj * (dj - 1) * std::pow(y2, dj - 2) : 0.0;
-      d[0] += a * p1 * p2;
-      d[1] += a * p1_1 * p2;
-      d[2] += a * p1 * p2_1;
-      d[3] += a * p1_2 * p2;
-      d[4] += a * p1_1 * p2_1;
-      d[5] += a * p1 * p2_2;
+      const double y1_1 = i >= 1 ? di * p1[i - 1] : 0.0;
+      const double y2_1 = j >= 1 ? dj * p2[j - 1] : 0.0;
+      const double y1_2 = i >= 2 ? di * (di - 1) * p1[i - 2] : 0.0;
+      const double y2_2 = j >= 2 ? dj * (dj - 1) * p2[j - 2] : 0.0;
+      d[0] += a * p1[i] * p2[j];
+      d[1] += a * y1_1 * p2[j];
+      d[2] += a * p1[i] * y2_1;
+      d[3] += a * y1_2 * p2[j];
+      d[4] += a * y1_1 * y2_1;
+      d[5] += a * p1[i] * y2_2;
     }
   return d;
 }
