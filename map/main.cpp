@@ -17,9 +17,11 @@
 #include "equilibrium/row_check.h"
 #include "map/answer_file.h"
 #include "map/check_report.h"
+#include "map/database_show.h"
 #include "map/map_tables.h"
 #include "results/results_file.h"
 #include "results/whole_stream.h"
+#include "tdb/tdb_reader.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ constexpr std::string_view kHelp =
     "  --check DATA         check the rows of a results file of phasediagram\n"
     "  -h, --help           print this help and exit\n"
     "\n"
+    "A TDB database in place of the answer file (told by its content):\n"
+    "  --elements A,B       the binary's elements; x is the mole fraction of B\n"
+    "  --phases P,Q,...     only these phases (default: all the binary takes)\n"
+    "  --show               the elements, the phases with their models and\n"
+    "                       parameters, and every phase left out and why\n"
+    "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
     "written but incomplete: a change it could not solve is given as 'unsolved'\n"
@@ -67,6 +75,7 @@ struct Options {
   std::optional<std::string> names, liquids;
   bool show = false;
   bool help = false;
+  std::optional<std::string> elements, phases;  // databases only
 };
 
 struct Failure {
@@ -109,6 +118,8 @@ Options parse_command_line(int argc, char** argv) {
     else if (argument == "--check") options.check_path = value();
     else if (argument == "--names") options.names = value();
     else if (argument == "--liquid") options.liquids = value();
+    else if (argument == "--elements") options.elements = value();
+    else if (argument == "--phases") options.phases = value();
     else if (argument.size() > 1 && argument.front() == '-') fail("unknown option " + argument);
     else if (answer_given) fail("one answer file only, but " + argument + " is a second");
     else {
@@ -192,8 +203,24 @@ equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answ
   return grid;
 }
 
+// --- databases: read and shown here; mapping them is still to come ---
+int run_database(const Options& options, const std::string& contents) {
+  equilibrium::BinarySelection selection;
+  try {
+    selection = mapcli::read_binary(options.answer_path, contents, options.elements, options.phases);
+  } catch (const mapcli::DatabaseError& error) {
+    fail(error.what());
+  }
+  if (!options.show) fail(options.answer_path + ": mapping a database is not built yet; --show lists what was read");
+  write_output("-", mapcli::database_text(selection));
+  return 0;
+}
+// --- end of databases ---
+
 int run(const Options& options) {
   const std::string contents = read_whole_file(options.answer_path);
+  if (tdb::looks_like_tdb(contents)) return run_database(options, contents);
+  if (options.elements || options.phases) fail("--elements and --phases apply to databases only");
   mapcli::AnswerFile answers;
   try {
     answers = mapcli::read_answer_file(contents);
