@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "equilibrium/common_tangent.h"
+#include "equilibrium/compound_energy.h"
 
 // Method, at one temperature:
 // 1. Sample every phase on one composition grid: 999 even steps, and quarter
@@ -121,7 +122,15 @@ std::vector<SinglePhaseRange> Envelope::single_phase_ranges() const {
   return ranges;
 }
 
-EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {}
+EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {
+  // A compound exists at its own composition only, which the grid must hold.
+  for (const Phase& phase : system_.phases)
+    if (phase.model && phase.model->kind() == PhaseKind::compound) {
+      const double x = phase.model->x_min();
+      if (x > 0.0 && x < 1.0) grid_.push_back(Composition::from_x(x));
+    }
+  std::sort(grid_.begin(), grid_.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
+}
 
 double EnvelopeSolver::energy_tolerance(double T) const {
   double largest = std::fabs(kGasConstant * T);

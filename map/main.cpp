@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "equilibrium/database_system.h"
 #include "equilibrium/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/row_check.h"
@@ -190,10 +192,8 @@ void write_output(const std::string& path, const std::string& contents) {
   if (!written || !closed) fail(path + ": cannot be written: " + std::strerror(written ? errno : reason));
 }
 
-equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answers) {
-  equilibrium::Grid grid{options.from.value_or(answers.system.TLOW), options.to.value_or(answers.system.THIGH),
-                         options.step};
-  const std::string where = options.answer_path + ":" + std::to_string(answers.range_line) + ": ";
+// Refuses a grid too large to map or reaching 0 K; `where` begins the message.
+equilibrium::Grid checked_grid(const equilibrium::Grid& grid, const std::string& where) {
   const std::string range = "the grid from " + mapcli::shortest(grid.from) + " to " + mapcli::shortest(grid.to) +
                             " K at step " + mapcli::shortest(grid.step) + " K";
   if (equilibrium::grid_size(grid) > kMaxTemperatures)
@@ -203,19 +203,62 @@ equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answ
   return grid;
 }
 
-// --- databases: read and shown here; mapping them is still to come ---
+equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answers) {
+  const equilibrium::Grid grid{options.from.value_or(answers.system.TLOW), options.to.value_or(answers.system.THIGH),
+                               options.step};
+  return checked_grid(grid, options.answer_path + ":" + std::to_string(answers.range_line) + ": ");
+}
+
+equilibrium::Grid database_grid(const Options& options, const equilibrium::System& system) {
+  equilibrium::Grid grid{options.from.value_or(equilibrium::default_database_from()), 0.0, options.step};
+  grid.to = options.to ? *options.to : equilibrium::default_database_to(system);
+  return checked_grid(grid, options.answer_path + ": ");
+}
+
+int write_map(const Options& options, const equilibrium::PhaseMap& map, bool by_name);
+
 int run_database(const Options& options, const std::string& contents) {
+  if (options.names || options.liquids) fail("--names and --liquid apply to answer files only");
+  if (options.check_path) fail("--check applies to answer files only");
   equilibrium::BinarySelection selection;
   try {
     selection = mapcli::read_binary(options.answer_path, contents, options.elements, options.phases);
   } catch (const mapcli::DatabaseError& error) {
     fail(error.what());
   }
-  if (!options.show) fail(options.answer_path + ": mapping a database is not built yet; --show lists what was read");
-  write_output("-", mapcli::database_text(selection));
-  return 0;
+  if (options.show) {
+    write_output("-", mapcli::database_text(selection));
+    return 0;
+  }
+  equilibrium::System system;
+  try {
+    system = equilibrium::database_system(selection);
+  } catch (const std::invalid_argument& error) {
+    fail(options.answer_path + ": " + error.what());
+  }
+  if (system.phases.empty())
+    fail(options.answer_path + ": no phase of the database takes " + selection.A.name + "-" + selection.B.name);
+  const equilibrium::Grid grid = database_grid(options, system);
+  equilibrium::PhaseMap map = equilibrium::compute_map(system, grid);
+  map.elements = {selection.A.name, selection.B.name};
+  map.masses = {selection.A.mass, selection.B.mass};
+  return write_map(options, map, true);
 }
 // --- end of databases ---
+
+// Writes the tables asked for (the tie-lines to standard output when none
+// is) and warns of every unsolved change: 0, or kExitIncomplete for a map
+// with one.
+int write_map(const Options& options, const equilibrium::PhaseMap& map, bool by_name) {
+  const bool table_asked = options.csv_path || options.invariants_path || options.json_path;
+  for (const std::string& warning : mapcli::unsolved_warnings(map, by_name))
+    std::cerr << kProgram << ": " << warning << "\n";
+  if (options.csv_path) write_output(*options.csv_path, mapcli::tielines_csv(map, by_name));
+  if (options.invariants_path) write_output(*options.invariants_path, mapcli::invariants_csv(map, by_name));
+  if (options.json_path) write_output(*options.json_path, equilibrium::to_json(map));
+  if (!table_asked) write_output("-", mapcli::tielines_csv(map, by_name));
+  return equilibrium::complete(map) ? 0 : kExitIncomplete;
+}
 
 int run(const Options& options) {
   const std::string contents = read_whole_file(options.answer_path);
@@ -251,15 +294,7 @@ int run(const Options& options) {
 
   const bool table_asked = options.csv_path || options.invariants_path || options.json_path;
   if (table_asked || !options.check_path) {
-    const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, grid);
-    const bool by_name = options.names.has_value();
-    map_complete = equilibrium::complete(map);
-    for (const std::string& warning : mapcli::unsolved_warnings(map, by_name))
-      std::cerr << kProgram << ": " << warning << "\n";
-    if (options.csv_path) write_output(*options.csv_path, mapcli::tielines_csv(map, by_name));
-    if (options.invariants_path) write_output(*options.invariants_path, mapcli::invariants_csv(map, by_name));
-    if (options.json_path) write_output(*options.json_path, equilibrium::to_json(map));
-    if (!table_asked) write_output("-", mapcli::tielines_csv(map, by_name));
+    map_complete = write_map(options, equilibrium::compute_map(answers.system, grid), options.names.has_value()) == 0;
   }
   if (report) write_output("-", *report);
   if (!agrees) return kExitDiffers;

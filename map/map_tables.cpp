@@ -18,6 +18,13 @@ std::string phase_label(const equilibrium::PhaseMap& map, int phase, bool by_nam
   return std::to_string(phase);
 }
 
+// A database's phase on the far side of its own miscibility gap is named as
+// its second composition set: "FCC_A1#2".
+std::string second_label(const equilibrium::PhaseMap& map, int phase, bool by_name, bool second) {
+  std::string label = phase_label(map, phase, by_name);
+  return second && !map.elements.empty() ? label + "#2" : label;
+}
+
 std::string linear_text(const equilibrium::Linear& value) {
   std::string text = shortest(value.a);
   text += value.b < 0.0 ? " - " + shortest(-value.b) : " + " + shortest(value.b);
@@ -30,7 +37,7 @@ std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name) {
   std::string csv = "T,phase_a,x_a,phase_b,x_b\n";
   for (const equilibrium::TieLine& t : map.tielines)
     csv += shortest(t.T) + "," + phase_label(map, t.phase_a, by_name) + "," + shortest(t.x_a) + "," +
-           phase_label(map, t.phase_b, by_name) + "," + shortest(t.x_b) + "\n";
+           second_label(map, t.phase_b, by_name, t.phase_a == t.phase_b) + "," + shortest(t.x_b) + "\n";
   return csv;
 }
 
@@ -45,7 +52,8 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name) {
       csv += shortest(invariant.T);
     csv += "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
-      csv += (k ? ";" : "") + phase_label(map, invariant.phases[k], by_name);
+      csv += (k ? ";" : "") +
+             second_label(map, invariant.phases[k], by_name, k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
     csv += ",";
     for (std::size_t k = 0; k < invariant.compositions.size(); ++k)
       csv += (k ? ";" : "") + shortest(invariant.compositions[k]);
