@@ -85,6 +85,15 @@ CompoundEnergy::CompoundEnergy(const PhaseDescription& phase, const std::string&
   }
 }
 
+std::vector<double> CompoundEnergy::ordered_compositions() const {
+  std::vector<double> points;
+  for (double first : {0.0, mixing_sites_[0]})
+    for (double second : {0.0, mixing_sites_[1]}) points.push_back((fixed_B_ + first + second) / atoms_);
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
 CompoundEnergy::AtTemperature CompoundEnergy::at_temperature(double T) const {
   AtTemperature at;
   at.phase_ = this;

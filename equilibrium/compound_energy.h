@@ -46,6 +46,9 @@ class CompoundEnergy {
   PhaseKind kind() const { return kind_; }
   double x_min() const { return x_min_; }  // equal to x_max for a compound
   double x_max() const { return x_max_; }
+  // The compositions at which every sublattice holds one element, inside
+  // [x_min, x_max]: where an ordered phase's G bends most sharply.
+  std::vector<double> ordered_compositions() const;
 
   // Everything that does not depend on x, formed once per temperature.
   class AtTemperature {

@@ -124,11 +124,21 @@ std::vector<SinglePhaseRange> Envelope::single_phase_ranges() const {
 
 EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {
   // A compound exists at its own composition only, which the grid must hold.
-  for (const Phase& phase : system_.phases)
-    if (phase.model && phase.model->kind() == PhaseKind::compound) {
-      const double x = phase.model->x_min();
-      if (x > 0.0 && x < 1.0) grid_.push_back(Composition::from_x(x));
+  // An ordered phase's G bends so sharply about its ideal compositions that
+  // a tangent from a grid point a thousandth away need not converge: half
+  // decades about each bring the hull's vertex close.
+  for (const Phase& phase : system_.phases) {
+    if (!phase.model || phase.model->kind() == PhaseKind::solution) continue;
+    const bool ordered = phase.model->kind() == PhaseKind::two_sublattice_mixing;
+    for (double x : phase.model->ordered_compositions()) {
+      if (!(x > 0.0 && x < 1.0)) continue;
+      grid_.push_back(Composition::from_x(x));
+      for (int half = 6; ordered && half <= 20; ++half)
+        for (double side : {-1.0, 1.0})
+          if (const double near = x + side * std::pow(10.0, -half / 2.0); near > 0.0 && near < 1.0)
+            grid_.push_back(Composition::from_x(near));
     }
+  }
   std::sort(grid_.begin(), grid_.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
 }
 
