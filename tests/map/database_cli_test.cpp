@@ -2,6 +2,8 @@
 // folder: what --show lists, and every refusal with its message, status and
 // the files left behind.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +89,37 @@ TEST(MapDatabase, ThePublishedDatabasesAreShownWhole) {
   }
 }
 
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+// The whole path from the file to the tables: phases by their database names,
+// the far side of a gap as its second set, the elements in the JSON.
+TEST(MapDatabase, MapsADatabaseWithItsNamesAndElements) {
+  e2e::TempFolder folder;
+  const auto result = run_map({kDatabases + "alzn_mey.tdb", "--elements", "al,zn", "--from", "500", "--step", "10",
+                               "--csv", "ties.csv", "--invariants", "points.csv", "--json", "map.json"},
+                              folder.path());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  const std::string ties = read_file(result.folder / "ties.csv");
+  EXPECT_TRUE(ties.starts_with("T,phase_a,x_a,phase_b,x_b\n500,FCC_A1,")) << ties.substr(0, 200);
+  EXPECT_NE(ties.find(",FCC_A1#2,"), std::string::npos);
+  const std::string points = read_file(result.folder / "points.csv");
+  EXPECT_NE(points.find(",monotectoid,FCC_A1;FCC_A1#2;HCP_A3,"), std::string::npos) << points;
+  EXPECT_NE(points.find(",eutectic,FCC_A1;LIQUID;HCP_A3,"), std::string::npos) << points;
+  // Above the higher melting point (Al, 933 K) by 300 K, rounded up to 10 K.
+  const std::string json = read_file(result.folder / "map.json");
+  EXPECT_NE(json.find("\"to\":1240.0"), std::string::npos);
+  EXPECT_NE(json.find("\"elements\":[{\"mass\":26.982,\"name\":\"AL\"},{\"mass\":65.39,\"name\":\"ZN\"}]"),
+            std::string::npos)
+      << json.substr(json.find("\"system\""), 400);
+}
+
 TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
   struct Case {
     const char* name;
@@ -107,8 +140,10 @@ TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
        "phasediagram-map: db.tdb: element D is not in the database\n"},
       {"unknown phase", {"db.tdb", "--elements", "A,B", "--phases", "LIQUID,GAS", "--show"}, kSmall,
        "phasediagram-map: db.tdb: phase GAS is not in the database\n"},
-      {"mapping asked for", {"db.tdb", "--elements", "A,B", "--csv", "ties.csv", "--json", "map.json"}, kSmall,
-       "phasediagram-map: db.tdb: mapping a database is not built yet; --show lists what was read\n"},
+      {"rows to check", {"db.tdb", "--elements", "A,B", "--check", "rows.txt", "--csv", "ties.csv"}, kSmall,
+       "phasediagram-map: --check applies to answer files only\n"},
+      {"names for a database's phases", {"db.tdb", "--elements", "A,B", "--names", "L,C", "--csv", "ties.csv"}, kSmall,
+       "phasediagram-map: --names and --liquid apply to answer files only\n"},
       {"elements for an answer file", {"db.tdb", "--elements", "A,B"}, "1\n0 0\n0 0\n0 0\n0 0\n0 0\n1 2\n",
        "phasediagram-map: --elements and --phases apply to databases only\n"},
   };
