@@ -48,9 +48,11 @@ constexpr std::string_view kHelp =
     "  --rows RESULTS       with a map: draw the program's rows from RESULTS over\n"
     "                       it, tie-lines the check finds metastable or out of\n"
     "                       place in red, and the check's summary below\n"
-    "  --components A,B     the components' names (default A,B)\n"
+    "  --components A,B     the components' names (default A,B, or a database\n"
+    "                       map's elements)\n"
     "  --celsius            temperatures in degrees Celsius (default kelvin)\n"
     "  --wt                 compositions in weight percent of B; needs --masses\n"
+    "                       unless the map is of a database, which gives them\n"
     "  --masses MA,MB       the molar masses of A and B, g/mol\n"
     "  --size WxH           the page, pixels (PNG) or points (PDF, SVG), from\n"
     "                       320x240 to 10000x10000 (default 720x540)\n"
@@ -68,6 +70,7 @@ struct Options {
   plot::PlotOptions plot;
   plot::PictureFormat format = plot::PictureFormat::Svg;
   bool masses_given = false;
+  bool components_given = false;
   bool help = false;
 };
 
@@ -131,6 +134,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       if (!names) return usage_error("--components takes two names separated by a comma, as Pb,Sn");
       options.plot.axes.component_a = (*names)[0];
       options.plot.axes.component_b = (*names)[1];
+      options.components_given = true;
     } else if (argument == "--masses") {
       const auto masses = plot::parse_molar_masses(value);
       if (!masses) return usage_error("--masses takes two molar masses above 0 (g/mol) separated by a comma, as 207.2,118.71");
@@ -144,9 +148,6 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
     }
   }
   if (options.help) return std::nullopt;
-  if (options.plot.axes.weight_percent && !options.masses_given) {
-    return usage_error("--wt needs the molar masses: --masses MA,MB");
-  }
   const auto format = plot::format_of(options.output_path);
   if (!format) {
     return usage_error("cannot tell the picture's format from " + options.output_path +
@@ -173,6 +174,10 @@ bool write_whole_file(const std::string& path, std::string_view contents, std::s
   return true;
 }
 
+// --wt without --masses, for an input that does not give the masses: only a
+// database's map does, which is known once the input is read.
+struct MissingMasses {};
+
 // The picture's bytes, or an InputError for what cannot be drawn.
 std::string draw(const Options& options) {
   const plot::Drawable drawable =
@@ -182,13 +187,27 @@ std::string draw(const Options& options) {
       throw plot::InputError("--rows draws rows over a phase map, but " + plot::input_name(options.input_path) +
                              " is a results file");
     }
+    if (options.plot.axes.weight_percent && !options.masses_given) throw MissingMasses{};
     return plot::render_rows(*rows, options.plot, options.format);
   }
   const auto& map = std::get<equilibrium::PhaseMap>(drawable);
-  if (!options.rows_path) return plot::render_map(map, nullptr, options.plot, options.format);
+  plot::PlotOptions plot = options.plot;
+  if (map.elements.size() == 2) {
+    if (!options.components_given) {
+      plot.axes.component_a = map.elements[0];
+      plot.axes.component_b = map.elements[1];
+    }
+    if (!options.masses_given && map.masses[0] > 0.0 && map.masses[1] > 0.0) {
+      plot.axes.mass_a = map.masses[0];
+      plot.axes.mass_b = map.masses[1];
+    }
+  } else if (plot.axes.weight_percent && !options.masses_given) {
+    throw MissingMasses{};
+  }
+  if (!options.rows_path) return plot::render_map(map, nullptr, plot, options.format);
   const std::vector<results::ResultRow> rows =
       plot::parse_rows(plot::read_input(*options.rows_path), plot::input_name(*options.rows_path));
-  return plot::render_map(map, &rows, options.plot, options.format);
+  return plot::render_map(map, &rows, plot, options.format);
 }
 
 }  // namespace
@@ -204,6 +223,8 @@ int main(int argc, char** argv) {
   try {
     picture = draw(options);
     plot::release_font_caches();
+  } catch (const MissingMasses&) {
+    return usage_error("--wt needs the molar masses: --masses MA,MB");
   } catch (const plot::InputError& error) {
     std::cerr << kProgram << ": " << error.what() << "\n";
     return kExitFailure;
