@@ -1,5 +1,6 @@
-// phasediagram-map: the stable phase diagram of the system an answer file
-// describes, in double precision, and a check of phasediagram's rows against it.
+// phasediagram-map: the stable phase diagram of the system an answer file or
+// a database describes, in double precision, and a check of phasediagram's
+// rows against it.
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -63,6 +64,8 @@ constexpr std::string_view kHelp =
     "  --phases P,Q,...     only these phases (default: all the binary takes)\n"
     "  --show               the elements, the phases with their models and\n"
     "                       parameters, and every phase left out and why\n"
+    "  --csv, --invariants, --json map it as above; the default range is 300 K\n"
+    "                       to the higher melting element plus 300 K\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
@@ -244,7 +247,6 @@ int run_database(const Options& options, const std::string& contents) {
   map.masses = {selection.A.mass, selection.B.mass};
   return write_map(options, map, true);
 }
-// --- end of databases ---
 
 // Writes the tables asked for (the tie-lines to standard output when none
 // is) and warns of every unsolved change: 0, or kExitIncomplete for a map
