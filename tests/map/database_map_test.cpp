@@ -128,4 +128,43 @@ TEST(DatabaseMap, NamingTheElementsTheOtherWayRoundMirrorsTheMap) {
   ASSERT_EQ(forward.tielines.size(), mirrored.tielines.size());
 }
 
+// A compound is a point: a tie-line to it is the tangent from that point,
+// here against an ideal liquid, whose tangent point a bisection finds
+// independently.
+TEST(DatabaseMap, ATieLineToACompoundIsTheTangentFromItsPoint) {
+  const char* const kCompound = R"(
+ ELEMENT A FCC_A1 10 0 0 !
+ ELEMENT B FCC_A1 20 0 0 !
+ PHASE LIQUID:L % 1 1 !
+ CONSTITUENT LIQUID:L :A,B : !
+ PARAMETER G(LIQUID,A;0) 300 0; 3000 N !
+ PARAMETER G(LIQUID,B;0) 300 0; 3000 N !
+ PHASE AB % 2 1 1 !
+ CONSTITUENT AB :A : B : !
+ PARAMETER G(AB,A:B;0) 300 -14000; 3000 N !
+)";
+  const equilibrium::System system =
+      equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(kCompound), "A", "B"));
+  const double T = 1000.0, RT = 8.31451 * T, G_compound = -7000.0;  // per mole of atoms
+  const auto G = [&](double x) { return RT * (x * std::log(x) + (1 - x) * std::log1p(-x)); };
+  const auto G_1 = [&](double x) { return RT * (std::log(x) - std::log1p(-x)); };
+  // The tangent from (0.5, G_compound) touches the liquid where this is 0;
+  // it rises with x below 0.5.
+  const auto miss = [&](double x) { return G(x) + G_1(x) * (0.5 - x) - G_compound; };
+  double lo = 1e-12, hi = 0.5 - 1e-9;
+  for (int k = 0; k < 200; ++k) (miss(0.5 * (lo + hi)) < 0 ? lo : hi) = 0.5 * (lo + hi);
+  const double x_liquid = 0.5 * (lo + hi);
+
+  // The compound is a stiff parabola about its point, which moves the
+  // tangent's other end by about 2e-9 here.
+  constexpr double kStiffPoint = 5e-9;
+  const equilibrium::Envelope e = equilibrium::EnvelopeSolver(system).at(T);
+  ASSERT_EQ(e.phases, (std::vector<int>{1, 2, 1}));
+  ASSERT_EQ(e.tielines.size(), 2u);
+  EXPECT_NEAR(e.tielines[0].x_a, x_liquid, kStiffPoint);
+  EXPECT_NEAR(e.tielines[0].x_b, 0.5, 1e-7);
+  EXPECT_NEAR(e.tielines[1].x_a, 0.5, 1e-7);
+  EXPECT_NEAR(e.tielines[1].x_b, 1.0 - x_liquid, kStiffPoint);
+}
+
 }  // namespace
