@@ -87,3 +87,18 @@ if [ -f "$repo/examples/$name.txt" ]; then
     --celsius --wt --masses 207.2,118.71
   echo "docs/pb-sn-scheil-10wt.png"
 fi
+
+# The databases in examples/databases/: each binary mapped over its default
+# range, drawn in °C and wt% with the masses the map carries.
+# file|elements|title
+databases='
+pbsn|PB,SN|Pb-Sn from its assessed database
+alzn_mey|AL,ZN|Al-Zn from its assessed database
+cumg|CU,MG|Cu-Mg from its assessed database
+'
+echo "$databases" | while IFS='|' read -r name elements title; do
+  [ -n "$name" ] || continue
+  "$map" "$repo/examples/databases/$name.tdb" --elements "$elements" --json "$work/$name.json"
+  "$plot" "$work/$name.json" -o "$repo/docs/database-$name.png" --celsius --wt --title "$title"
+  echo "docs/database-$name.png"
+done

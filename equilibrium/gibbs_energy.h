@@ -9,9 +9,13 @@
 // whose values are the derivatives with respect to T.
 #pragma once
 
+#include <memory>
+
 #include "equilibrium/phase_map.h"
 
 namespace equilibrium {
+
+class ModelCurve;
 
 inline constexpr double kGasConstant = 8.314;
 
@@ -36,10 +40,16 @@ struct PhaseAtT {
   double GB = 0.0;
   double L1 = 0.0, L2 = 0.0, L3 = 0.0;
   double RT = 0.0;
+  // A database phase's curve; the coefficients above then hold only its
+  // energies at the ends of its range (GA, GB), for scale.
+  std::shared_ptr<const ModelCurve> model;
 
   static PhaseAtT of(const Phase& phase, double T);
-  // The derivatives of every coefficient with respect to T (GA.b, ..., R).
+  // The derivatives of every coefficient with respect to T (GA.b, ..., R):
+  // for an answer file's phase the same at every T.
   static PhaseAtT slope_in_T(const Phase& phase);
+  // The phase whose values are the derivatives with respect to T at T.
+  static PhaseAtT slope_at(const Phase& phase, double T);
 
   double omega(double x) const { return L1 + x * (L2 + x * L3); }
   double omega_1(double x) const { return L2 + 2.0 * L3 * x; }

@@ -88,14 +88,13 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     u[k] = x[k] == 0.0 ? -kOuterLogit : x[k] == 1.0 ? kOuterLogit : Composition::from_x(x[k]).logit();
   }
   double previous = 1.0;
-  std::array<PhaseAtT, 3> slope;
-  for (int k = 0; k < 3; ++k) slope[k] = PhaseAtT::slope_in_T(system.phases[phases[k]]);
   for (int step = 0; step < kMaxSteps; ++step) {
     std::array<Composition, 3> c;
-    std::array<PhaseAtT, 3> at;
+    std::array<PhaseAtT, 3> at, slope;
     for (int k = 0; k < 3; ++k) {
       c[k] = Composition::from_logit(u[k]);
       at[k] = PhaseAtT::of(system.phases[phases[k]], T);
+      slope[k] = PhaseAtT::slope_at(system.phases[phases[k]], T);
     }
     std::array<double, 3> S{}, muA{}, muB{}, muA_T{}, muB_T{};
     for (int k = 0; k < 3; ++k) {
@@ -148,10 +147,10 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
 // coefficients) as the Jacobian. Accuracy: to 1e-10 K and 1e-14 in x, or the
 // residuals' rounding.
 std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) {
-  const PhaseAtT slope = PhaseAtT::slope_in_T(phase);
   return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
                                  std::array<std::array<double, 2>, 2>& J) {
     const PhaseAtT p = PhaseAtT::of(phase, t);
+    const PhaseAtT slope = PhaseAtT::slope_at(phase, t);
     r = {p.G_2(c), p.G_3(c)};
     J = {{{slope.G_2(c), p.G_3(c)}, {slope.G_3(c), p.G_4(c)}}};
   });
@@ -162,10 +161,10 @@ std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) 
 // temperature derivative (the difference of the entropies) carries the step.
 // Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
 std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x) {
-  const PhaseAtT slope_a = PhaseAtT::slope_in_T(a), slope_b = PhaseAtT::slope_in_T(b);
   return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
                                  std::array<std::array<double, 2>, 2>& J) {
     const PhaseAtT pa = PhaseAtT::of(a, t), pb = PhaseAtT::of(b, t);
+    const PhaseAtT slope_a = PhaseAtT::slope_at(a, t), slope_b = PhaseAtT::slope_at(b, t);
     r = {pa.G(c) - pb.G(c), pa.G_1(c) - pb.G_1(c)};
     J = {{{slope_a.G(c) - slope_b.G(c), r[1]}, {slope_a.G_1(c) - slope_b.G_1(c), pa.G_2(c) - pb.G_2(c)}}};
   });
@@ -182,7 +181,52 @@ struct PureTransition {
 // Method: the lowest of the lines a + b·T at one end is followed up in T from
 // `from`: the next line to cross it from above is the one with the smallest
 // crossing temperature past the current one. Lines that coincide are one.
+// The lowest phase at one end of the composition range at T; phases whose
+// range stops short of that end are never lowest there.
+std::size_t lowest_at_end(const System& system, int end, double T) {
+  const Composition c = Composition::from_x(end == 0 ? 0.0 : 1.0);
+  std::size_t lowest = 0;
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t p = 0; p < system.phases.size(); ++p) {
+    const double g = PhaseAtT::of(system.phases[p], T).G(c);
+    if (g < least) {
+      least = g;
+      lowest = p;
+    }
+  }
+  return lowest;
+}
+
+// Method, for a database's phases, whose pure energies are no lines: the
+// lowest phase at each end sampled every kelvin (and at both limits), each
+// change bisected to 1e-9 K. Two changes within one kelvin of each other can
+// be missed; no assessed element has two so close.
+std::vector<PureTransition> sampled_transitions(const System& system, double from, double to) {
+  std::vector<PureTransition> found;
+  for (int end = 0; end < 2; ++end) {
+    double T = from;
+    std::size_t current = lowest_at_end(system, end, T);
+    while (T < to) {
+      const double next_T = std::min(to, std::floor(T) + 1.0);
+      const std::size_t next = lowest_at_end(system, end, next_T);
+      if (next != current) {
+        double lo = T, hi = next_T;
+        while (hi - lo > 1e-9) {
+          const double mid = 0.5 * (lo + hi);
+          (lowest_at_end(system, end, mid) == current ? lo : hi) = mid;
+        }
+        found.push_back({0.5 * (lo + hi), end, current, next});
+      }
+      current = next;
+      T = next_T;
+    }
+  }
+  return found;
+}
+
 std::vector<PureTransition> transitions(const System& system, double from, double to) {
+  for (const Phase& phase : system.phases)
+    if (phase.model) return sampled_transitions(system, from, to);
   std::vector<PureTransition> found;
   const std::size_t n = system.phases.size();
   if (n == 0 || !(to >= from)) return found;

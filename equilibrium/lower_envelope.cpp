@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "equilibrium/common_tangent.h"
+#include "equilibrium/compound_energy.h"
 
 // Method, at one temperature:
 // 1. Sample every phase on one composition grid: 999 even steps, and quarter
@@ -121,7 +122,25 @@ std::vector<SinglePhaseRange> Envelope::single_phase_ranges() const {
   return ranges;
 }
 
-EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {}
+EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {
+  // A compound exists at its own composition only, which the grid must hold.
+  // An ordered phase's G bends so sharply about its ideal compositions that
+  // a tangent from a grid point a thousandth away need not converge: half
+  // decades about each bring the hull's vertex close.
+  for (const Phase& phase : system_.phases) {
+    if (!phase.model || phase.model->kind() == PhaseKind::solution) continue;
+    const bool ordered = phase.model->kind() == PhaseKind::two_sublattice_mixing;
+    for (double x : phase.model->ordered_compositions()) {
+      if (!(x > 0.0 && x < 1.0)) continue;
+      grid_.push_back(Composition::from_x(x));
+      for (int half = 6; ordered && half <= 20; ++half)
+        for (double side : {-1.0, 1.0})
+          if (const double near = x + side * std::pow(10.0, -half / 2.0); near > 0.0 && near < 1.0)
+            grid_.push_back(Composition::from_x(near));
+    }
+  }
+  std::sort(grid_.begin(), grid_.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
+}
 
 double EnvelopeSolver::energy_tolerance(double T) const {
   double largest = std::fabs(kGasConstant * T);

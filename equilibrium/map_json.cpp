@@ -157,7 +157,7 @@ std::string to_json(const PhaseMap& map) {
       invariants.push_back(
           {{"T", i.T}, {"kind", kind_name(i.kind)}, {"phases", i.phases}, {"compositions", i.compositions}});
   }
-  const json document = {
+  json document = {
       {"format", "phasediagram-map"},
       {"version", 1},
       {"system", {{"phases", phases}, {"TLOW", map.system.TLOW}, {"THIGH", map.system.THIGH}}},
@@ -166,6 +166,14 @@ std::string to_json(const PhaseMap& map) {
       {"single_phase", ranges},
       {"invariants", invariants},
   };
+  // A database's map names its elements, so that a plot can label the axes
+  // and convert to mass fractions without being told.
+  if (!map.elements.empty()) {
+    json elements = json::array();
+    for (std::size_t k = 0; k < map.elements.size(); ++k)
+      elements.push_back({{"name", map.elements[k]}, {"mass", k < map.masses.size() ? map.masses[k] : 0.0}});
+    document["system"]["elements"] = elements;
+  }
   return document.dump() + "\n";
 }
 
@@ -187,6 +195,15 @@ PhaseMap map_from_json(std::string_view text) {
       for (std::size_t m = 0; m < 3; ++m) p.L[m] = linear_from(L.at(m));
       p.liquid = phase.value("liquid", false);
       map.system.phases.push_back(p);
+    }
+    if (system.contains("elements")) {
+      const json& elements = system.at("elements");
+      if (!elements.is_array() || elements.size() != 2)
+        throw MapJsonError("malformed map document: \"elements\" must name A and B");
+      for (const json& element : elements) {
+        map.elements.push_back(element.at("name").get<std::string>());
+        map.masses.push_back(element.at("mass").get<double>());
+      }
     }
     map.system.TLOW = whole_number_from(system.at("TLOW"), "\"TLOW\"");
     map.system.THIGH = whole_number_from(system.at("THIGH"), "\"THIGH\"");

@@ -7,11 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace equilibrium {
+
+class CompoundEnergy;
 
 // A value a + b·T entered as the pair "a b".
 struct Linear {
@@ -26,6 +29,9 @@ struct Phase {
   Linear GB;             // Gibbs energy of pure B in this phase
   std::array<Linear, 3> L;  // interaction: Ω(x) = L1 + L2·x + L3·x²
   bool liquid = false;      // names the kind of an invariant it takes part in
+  // A phase of a database: its G comes from this model, and GA, GB and L
+  // are unused.
+  std::shared_ptr<const CompoundEnergy> model;
 };
 
 struct System {
@@ -94,6 +100,9 @@ struct PhaseMap {
   std::vector<TieLine> tielines;                // sorted by T, then x_a
   std::vector<SinglePhaseRange> single_phase;   // sorted by T, then x_from
   std::vector<Invariant> invariants;            // sorted by T
+  // A database's map: the elements A and B and their masses (g/mol).
+  std::vector<std::string> elements;
+  std::vector<double> masses;
 };
 
 // "eutectic", "peritectic", "monotectic", "eutectoid", "peritectoid",

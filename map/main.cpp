@@ -1,5 +1,6 @@
-// phasediagram-map: the stable phase diagram of the system an answer file
-// describes, in double precision, and a check of phasediagram's rows against it.
+// phasediagram-map: the stable phase diagram of the system an answer file or
+// a database describes, in double precision, and a check of phasediagram's
+// rows against it.
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,17 +17,20 @@
 
 #include <sys/stat.h>
 
+#include "equilibrium/database_system.h"
 #include "equilibrium/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/row_check.h"
 #include "map/answer_file.h"
 #include "map/check_report.h"
+#include "map/database_show.h"
 #include "map/map_tables.h"
 #include "map/questions.h"
 #include "map/units.h"
 #include "results/output_file.h"
 #include "results/results_file.h"
 #include "results/whole_stream.h"
+#include "tdb/tdb_reader.h"
 
 namespace {
 
@@ -77,8 +82,17 @@ constexpr std::string_view kHelp =
     "Units, of the tables and of the values given on the command line:\n"
     "  --celsius            temperatures in degrees Celsius (also --from, --to)\n"
     "  --wt                 compositions in weight percent of B; needs --masses\n"
+    "                       unless a database gives them\n"
     "  --masses MA,MB       the molar masses of A and B, g/mol\n"
     "  -h, --help           print this help and exit\n"
+    "\n"
+    "A TDB database in place of the answer file (told by its content):\n"
+    "  --elements A,B       the binary's elements; x is the mole fraction of B\n"
+    "  --phases P,Q,...     only these phases (default: all the binary takes)\n"
+    "  --show               the elements, the phases with their models and\n"
+    "                       parameters, and every phase left out and why\n"
+    "  --csv, --invariants, --json map it as above; the default range is 300 K\n"
+    "                       to the higher melting element plus 300 K\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
@@ -97,6 +111,7 @@ struct Options {
   mapcli::Questions questions;
   mapcli::Units units;
   std::optional<std::string> masses;
+  std::optional<std::string> elements, phases;  // databases only
 };
 
 struct Failure {
@@ -178,6 +193,8 @@ Options parse_command_line(int argc, char** argv) {
     else if (argument == "--celsius") options.units.celsius = true;
     else if (argument == "--wt") options.units.weight_percent = true;
     else if (argument == "--masses") options.masses = value();
+    else if (argument == "--elements") options.elements = value();
+    else if (argument == "--phases") options.phases = value();
     else if (argument.size() > 1 && argument.front() == '-') fail("unknown option " + argument);
     else if (answer_given) fail("one answer file only, but " + argument + " is a second");
     else {
@@ -194,7 +211,6 @@ Options parse_command_line(int argc, char** argv) {
     options.units.mass_B = real_option("--masses", options.masses->substr(comma + 1));
     if (!(options.units.mass_A > 0.0 && options.units.mass_B > 0.0)) fail("--masses: both molar masses must be above 0");
   }
-  if (options.units.weight_percent && !options.masses) fail("--wt needs the molar masses: --masses MA,MB");
   return options;
 }
 
@@ -290,14 +306,8 @@ void refuse_shared_files(const Options& options) {
     fail("the answer file and --check cannot both be read from standard input");
 }
 
-equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answers) {
-  const auto kelvin = [&](const std::optional<double>& T) -> std::optional<double> {
-    if (T) return options.units.kelvin(*T);
-    return std::nullopt;
-  };
-  equilibrium::Grid grid{kelvin(options.from).value_or(answers.system.TLOW),
-                         kelvin(options.to).value_or(answers.system.THIGH), options.step};
-  const std::string where = shown(options.answer_path, "standard input") + ":" + std::to_string(answers.range_line) + ": ";
+// Refuses a grid too large to map or reaching 0 K; `where` begins the message.
+equilibrium::Grid checked_grid(const equilibrium::Grid& grid, const std::string& where) {
   const std::string range = "the grid from " + mapcli::shortest(grid.from) + " to " + mapcli::shortest(grid.to) +
                             " K at step " + mapcli::shortest(grid.step) + " K";
   if (equilibrium::grid_size(grid) > kMaxTemperatures)
@@ -398,9 +408,88 @@ int answer(const Options& options, const equilibrium::System& system, const equi
   return 0;
 }
 
+// The temperatures given on the command line, in kelvin.
+std::optional<double> option_kelvin(const Options& options, const std::optional<double>& T) {
+  if (T) return options.units.kelvin(*T);
+  return std::nullopt;
+}
+
+equilibrium::Grid grid_of(const Options& options, const mapcli::AnswerFile& answers) {
+  const equilibrium::Grid grid{option_kelvin(options, options.from).value_or(answers.system.TLOW),
+                               option_kelvin(options, options.to).value_or(answers.system.THIGH), options.step};
+  return checked_grid(grid, shown(options.answer_path, "standard input") + ":" + std::to_string(answers.range_line) + ": ");
+}
+
+equilibrium::Grid database_grid(const Options& options, const equilibrium::System& system) {
+  equilibrium::Grid grid{option_kelvin(options, options.from).value_or(equilibrium::default_database_from()), 0.0,
+                         options.step};
+  grid.to = options.to ? options.units.kelvin(*options.to) : equilibrium::default_database_to(system);
+  return checked_grid(grid, shown(options.answer_path, "standard input") + ": ");
+}
+
+// Adds the tables asked for to `outputs` (the tie-lines to standard output
+// when none is) and warns of every unsolved change: 0, or kExitIncomplete for
+// a map with one.
+int write_map(const Options& options, const mapcli::Units& units, const equilibrium::PhaseMap& map, bool by_name,
+              Outputs& outputs) {
+  const bool table_asked = options.csv_path || options.invariants_path || options.json_path;
+  for (const std::string& warning : mapcli::unsolved_warnings(map, by_name))
+    std::cerr << kProgram << ": " << warning << "\n";
+  if (options.csv_path) outputs.add(*options.csv_path, mapcli::tielines_csv(map, by_name, units));
+  if (options.invariants_path) outputs.add(*options.invariants_path, mapcli::invariants_csv(map, by_name, units));
+  if (options.json_path) outputs.add(*options.json_path, equilibrium::to_json(map));
+  if (!table_asked) outputs.add("-", mapcli::tielines_csv(map, by_name, units));
+  return equilibrium::complete(map) ? 0 : kExitIncomplete;
+}
+
+int run_database(const Options& options, const std::string& contents) {
+  if (options.names || options.liquids) fail("--names and --liquid apply to answer files only");
+  if (options.check_path) fail("--check applies to answer files only");
+  if (options.questions.asked())
+    fail("--at, --fractions and --scheil answer for answer files; a database's phases are not yet asked");
+  const std::string name = shown(options.answer_path, "standard input");
+  equilibrium::BinarySelection selection;
+  try {
+    selection = mapcli::read_binary(name, contents, options.elements, options.phases);
+  } catch (const mapcli::DatabaseError& error) {
+    fail(error.what());
+  }
+  if (options.show) {
+    write_standard_output(mapcli::database_text(selection));
+    return 0;
+  }
+  equilibrium::System system;
+  try {
+    system = equilibrium::database_system(selection);
+  } catch (const std::invalid_argument& error) {
+    fail(name + ": " + error.what());
+  }
+  if (system.phases.empty()) fail(name + ": no phase of the database takes " + selection.A.name + "-" + selection.B.name);
+  // Weight percent takes the database's masses unless --masses names others.
+  mapcli::Units units = options.units;
+  if (units.weight_percent && !options.masses) {
+    units.mass_A = selection.A.mass;
+    units.mass_B = selection.B.mass;
+    if (!(units.mass_A > 0.0 && units.mass_B > 0.0))
+      fail(name + ": the database gives no molar mass for " + selection.A.name + " or " + selection.B.name +
+           "; --wt needs --masses MA,MB");
+  }
+  const equilibrium::Grid grid = database_grid(options, system);
+  equilibrium::PhaseMap map = equilibrium::compute_map(system, grid);
+  map.elements = {selection.A.name, selection.B.name};
+  map.masses = {selection.A.mass, selection.B.mass};
+  Outputs outputs;
+  const int status = write_map(options, units, map, true, outputs);
+  outputs.commit();
+  return status;
+}
+
 int run(const Options& options) {
   refuse_shared_files(options);
   const std::string contents = read_whole_file(options.answer_path);
+  if (tdb::looks_like_tdb(contents)) return run_database(options, contents);
+  if (options.elements || options.phases) fail("--elements and --phases apply to databases only");
+  if (options.units.weight_percent && !options.masses) fail("--wt needs the molar masses: --masses MA,MB");
   mapcli::AnswerFile answers;
   try {
     answers = mapcli::read_answer_file(contents);
@@ -434,16 +523,8 @@ int run(const Options& options) {
   Outputs outputs;
   const bool table_asked = options.csv_path || options.invariants_path || options.json_path;
   if (table_asked || !options.check_path) {
-    const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, grid);
-    const bool by_name = options.names.has_value();
-    map_complete = equilibrium::complete(map);
-    for (const std::string& warning : mapcli::unsolved_warnings(map, by_name))
-      std::cerr << kProgram << ": " << warning << "\n";
-    const mapcli::Units& units = options.units;
-    if (options.csv_path) outputs.add(*options.csv_path, mapcli::tielines_csv(map, by_name, units));
-    if (options.invariants_path) outputs.add(*options.invariants_path, mapcli::invariants_csv(map, by_name, units));
-    if (options.json_path) outputs.add(*options.json_path, equilibrium::to_json(map));
-    if (!table_asked) outputs.add("-", mapcli::tielines_csv(map, by_name, units));
+    map_complete = write_map(options, options.units, equilibrium::compute_map(answers.system, grid),
+                             options.names.has_value(), outputs) == 0;
   }
   if (report) outputs.add("-", *report);
   outputs.commit();

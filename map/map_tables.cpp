@@ -17,6 +17,13 @@ std::string phase_label(const equilibrium::System& system, int phase, bool by_na
 
 namespace {
 
+// A database's phase on the far side of its own miscibility gap is named as
+// its second composition set: "FCC_A1#2".
+std::string second_label(const equilibrium::PhaseMap& map, int phase, bool by_name, bool second) {
+  std::string label = phase_label(map.system, phase, by_name);
+  return second && !map.elements.empty() ? label + "#2" : label;
+}
+
 std::string linear_text(const equilibrium::Linear& value) {
   std::string text = shortest(value.a);
   text += value.b < 0.0 ? " - " + shortest(-value.b) : " + " + shortest(value.b);
@@ -29,8 +36,8 @@ std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const U
   std::string csv = units.T_column() + ",phase_a," + units.x_column("x_a") + ",phase_b," + units.x_column("x_b") + "\n";
   for (const equilibrium::TieLine& t : map.tielines)
     csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name) + "," +
-           shortest(units.composition(t.x_a)) + "," + phase_label(map.system, t.phase_b, by_name) + "," +
-           shortest(units.composition(t.x_b)) + "\n";
+           shortest(units.composition(t.x_a)) + "," + second_label(map, t.phase_b, by_name, t.phase_a == t.phase_b) +
+           "," + shortest(units.composition(t.x_b)) + "\n";
   return csv;
 }
 
@@ -45,7 +52,8 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const
       csv += shortest(units.temperature(invariant.T));
     csv += "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
-      csv += (k ? ";" : "") + phase_label(map.system, invariant.phases[k], by_name);
+      csv += (k ? ";" : "") +
+             second_label(map, invariant.phases[k], by_name, k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
     csv += ",";
     for (std::size_t k = 0; k < invariant.compositions.size(); ++k)
       csv += (k ? ";" : "") + shortest(units.composition(invariant.compositions[k]));

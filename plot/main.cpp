@@ -55,9 +55,11 @@ constexpr std::string_view kHelp =
     "                       place in red, and the check's summary below (rows\n"
     "                       of a temperature alone count as missed); rows the\n"
     "                       map cannot hold draw with a warning\n"
-    "  --components A,B     the components' names (default A,B)\n"
+    "  --components A,B     the components' names (default A,B, or a database\n"
+    "                       map's elements)\n"
     "  --celsius            temperatures in degrees Celsius (default kelvin)\n"
     "  --wt                 compositions in weight percent of B; needs --masses\n"
+    "                       unless the map is of a database, which gives them\n"
     "  --masses MA,MB       the molar masses of A and B, g/mol, for --wt; neither\n"
     "                       more than 1000 times the other\n"
     "  --size WxH           the page, pixels (PNG, SVG) or points (PDF), from\n"
@@ -88,6 +90,7 @@ struct Options {
   plot::PlotOptions plot;
   plot::PictureFormat format = plot::PictureFormat::Svg;
   bool masses_given = false;
+  bool components_given = false;
   bool help = false;
   // A question about the map (--gibbs, --teach, --fractions, --scheil).
   std::optional<plot::PictureQuestion> question;
@@ -159,6 +162,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       if (!names) return usage_error("--components takes two names separated by a comma, as Pb,Sn");
       options.plot.axes.component_a = (*names)[0];
       options.plot.axes.component_b = (*names)[1];
+      options.components_given = true;
     } else if (argument == "--masses") {
       const auto masses = plot::parse_molar_masses(value);
       if (!masses) return usage_error("--masses takes two molar masses above 0 (g/mol) separated by a comma, as 207.2,118.71");
@@ -173,9 +177,6 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
     }
   }
   if (options.help) return std::nullopt;
-  if (options.plot.axes.weight_percent && !options.masses_given) {
-    return usage_error("--wt needs the molar masses: --masses MA,MB");
-  }
   // Masses serve only the weight-percent axis, and one that dwarfs the other
   // would crowd the whole diagram into one end of it.
   if (options.masses_given && !options.plot.axes.weight_percent) {
@@ -198,6 +199,10 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
+// --wt without --masses, for an input that does not give the masses: only a
+// database's map does, which is known once the input is read.
+struct MissingMasses {};
+
 // The picture's bytes, or an InputError for what cannot be drawn.
 std::string draw(const Options& options) {
   plot::Drawable drawable =
@@ -211,6 +216,7 @@ std::string draw(const Options& options) {
       throw plot::InputError("--rows draws rows over a phase map, but " + plot::input_name(options.input_path) +
                              " is a results file");
     }
+    if (options.plot.axes.weight_percent && !options.masses_given) throw MissingMasses{};
     return plot::render_rows(*rows, options.plot, options.format);
   }
   // A map denser than any page shows is thinned, and the user told so.
@@ -220,8 +226,28 @@ std::string draw(const Options& options) {
               << plot::thinning_note(thinned) << "\n";
   }
   const equilibrium::PhaseMap& map = thinned.map;
-  if (options.question) return plot::render_question(*options.question, map, options.plot, options.title_given, options.format);
-  if (!options.rows_path) return plot::render_map(map, nullptr, options.plot, options.format);
+  plot::PlotOptions plot = options.plot;
+  if (map.elements.size() == 2) {
+    if (!options.components_given) {
+      plot.axes.component_a = map.elements[0];
+      plot.axes.component_b = map.elements[1];
+    }
+    if (!options.masses_given && map.masses[0] > 0.0 && map.masses[1] > 0.0) {
+      plot.axes.mass_a = map.masses[0];
+      plot.axes.mass_b = map.masses[1];
+    }
+  } else if (plot.axes.weight_percent && !options.masses_given) {
+    throw MissingMasses{};
+  }
+  if (options.question) {
+    // The document carries a database's phases by name only, not their models.
+    if (!map.elements.empty()) {
+      throw plot::InputError(options.question->option + " draws the Gibbs energies of an answer file's phases; " +
+                             plot::input_name(options.input_path) + " is the map of a database");
+    }
+    return plot::render_question(*options.question, map, plot, options.title_given, options.format);
+  }
+  if (!options.rows_path) return plot::render_map(map, nullptr, plot, options.format);
   // Rows of temperatures alone are drawn too: the check's summary tells what
   // they missed. Rows the map cannot hold are drawn with a warning.
   const std::vector<results::ResultRow> rows =
@@ -230,7 +256,7 @@ std::string draw(const Options& options) {
     std::cerr << kProgram << ": " << plot::input_name(*options.rows_path) << ": "
               << plot::rows_warning(beyond, rows.size()) << "\n";
   }
-  return plot::render_map(map, &rows, options.plot, options.format);
+  return plot::render_map(map, &rows, plot, options.format);
 }
 
 }  // namespace
@@ -256,6 +282,8 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": not enough memory to draw " << plot::input_name(options.input_path) << "\n";
     return kExitFailure;
+  } catch (const MissingMasses&) {
+    return usage_error("--wt needs the molar masses: --masses MA,MB");
   } catch (const plot::InputError& error) {
     std::cerr << kProgram << ": " << error.what() << "\n";
     return kExitFailure;

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../e2e/program_run.h"
+#include "map_run.h"
 
 namespace {
 
@@ -16,17 +16,7 @@ using testing::StartsWith;
 
 const std::string kExamples = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/";
 
-
-// Runs phasediagram-map with `arguments` in `folder`, which `prepare` fills first.
-e2e::ProgramRun run_map(std::vector<std::string> arguments, const std::filesystem::path& folder,
-                        std::function<void(const std::filesystem::path&)> prepare = {}) {
-  e2e::RunOptions options;
-  options.executable = PHASEDIAGRAM_MAP_EXE;
-  options.arguments = std::move(arguments);
-  options.folder = folder;
-  options.prepare = std::move(prepare);
-  return e2e::run_program("", options);
-}
+using e2e::run_map;
 
 // A results file row as the program writes it: 15-byte fields, CR LF.
 std::string field(const char* text) {

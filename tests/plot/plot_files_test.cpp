@@ -199,6 +199,23 @@ struct FailureCase {
   std::string err;
 };
 
+// A database's map names its elements: the axes take their names, and --wt
+// their masses, unless the command line gives others.
+TEST(PlotFiles, ADatabaseMapGivesTheElementsAndTheirMasses) {
+  std::string map = fixture("eutectic.json");
+  const std::size_t system = map.find("\"system\": {");
+  ASSERT_NE(system, std::string::npos);
+  map.insert(system + 11, R"("elements": [{"name": "PB", "mass": 207.2}, {"name": "SN", "mass": 118.71}], )");
+  const PlotRun named = run_plot({"m.json", "--wt"}, {{"m.json", map}}, "diagram.svg");
+  EXPECT_EQ(named.run.err, "");
+  EXPECT_EQ(named.run.status, 0);
+  ASSERT_TRUE(named.picture.has_value());
+  EXPECT_NE(named.picture->find("Weight percent SN"), std::string::npos);
+  const PlotRun renamed = run_plot({"m.json", "--components", "Pb,Sn"}, {{"m.json", map}}, "diagram.svg");
+  ASSERT_TRUE(renamed.picture.has_value());
+  EXPECT_NE(renamed.picture->find("Mole fraction of Sn"), std::string::npos);
+}
+
 TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
   const std::string map = fixture("ideal-lens.json");
   const std::string rows = results_lines::line({"900.0000", "0.2000000", "0.3000000"});

@@ -1,0 +1,434 @@
+// The sublattice model of one binary phase, and the global minimum over the
+// internal site fractions where two sublattices mix.
+#include "equilibrium/compound_energy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include <boost/math/tools/toms748_solve.hpp>
+
+#include "equilibrium/binary_selection.h"
+#include "equilibrium/magnetic_energy.h"
+
+namespace equilibrium {
+
+namespace {
+
+using Polynomial = std::vector<double>;  // Σ p[i]·y^i
+
+Polynomial times(const Polynomial& p, const Polynomial& q) {
+  Polynomial r(p.size() + q.size() - 1, 0.0);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    for (std::size_t j = 0; j < q.size(); ++j) r[i + j] += p[i] * q[j];
+  return r;
+}
+
+// y·ln y + (1−y)·ln(1−y) from both fractions, 0·ln 0 taken as 0.
+double mixing_entropy(double y, double c) {
+  return (y > 0.0 ? y * std::log(y) : 0.0) + (c > 0.0 ? c * std::log(c) : 0.0);
+}
+
+double clamp01(double y) { return std::clamp(y, 0.0, 1.0); }
+
+}  // namespace
+
+// Each parameter becomes a product of one polynomial per mixing sublattice:
+// a fixed species A gives 1 − y, B gives y, an interaction A,B of order k
+// gives y·(1−y)·(±(1 − 2y))^k, the sign that of (y_first − y_second); a
+// wildcard gives 1. A parameter for the element a fixed sublattice does not
+// hold never applies.
+CompoundEnergy::CompoundEnergy(const PhaseDescription& phase, const std::string& A, const std::string& B)
+    : name_(phase.name), liquid_(phase.liquid), magnetic_(phase.magnetic) {
+  std::vector<int> variable(phase.sites.size(), -1);
+  int mixing = 0;
+  for (std::size_t s = 0; s < phase.sites.size(); ++s) {
+    const std::vector<std::string>& list = phase.species.at(s);
+    if (list.size() == 1 && list.front() == kVacancy) continue;
+    atoms_ += phase.sites[s];
+    if (list.size() == 2) {
+      if (mixing == 2) throw std::invalid_argument(name_ + ": mixing on more than two sublattices");
+      mixing_sites_[std::size_t(mixing)] = phase.sites[s];
+      variable[s] = mixing++;
+    } else if (list.front() == A) {
+      fixed_A_ += phase.sites[s];
+    } else {
+      fixed_B_ += phase.sites[s];
+    }
+  }
+  kind_ = mixing == 0 ? PhaseKind::compound : mixing == 1 ? PhaseKind::solution : PhaseKind::two_sublattice_mixing;
+  x_min_ = fixed_B_ / atoms_;
+  x_max_ = (fixed_B_ + mixing_sites_[0] + mixing_sites_[1]) / atoms_;
+
+  for (const PhaseParameter& parameter : phase.parameters) {
+    Term term{parameter.value, parameter.quantity, {Polynomial{1.0}, Polynomial{1.0}}};
+    bool applies = true;
+    for (std::size_t s = 0; s < phase.sites.size(); ++s) {
+      const std::vector<std::string>& named = parameter.species.at(s);
+      if (variable[s] < 0) {
+        applies = applies && (named.empty() || named == phase.species[s]);
+        continue;
+      }
+      Polynomial& factor = term.factor[std::size_t(variable[s])];
+      if (named.size() == 1) {
+        factor = named.front() == B ? Polynomial{0.0, 1.0} : Polynomial{1.0, -1.0};
+      } else if (named.size() == 2) {
+        factor = {0.0, 1.0, -1.0};
+        const double sign = named.front() == A ? 1.0 : -1.0;
+        for (int k = 0; k < parameter.order; ++k) factor = times(factor, {sign, -2.0 * sign});
+      }
+    }
+    if (applies) terms_.push_back(std::move(term));
+  }
+}
+
+std::vector<double> CompoundEnergy::ordered_compositions() const {
+  std::vector<double> points;
+  for (double first : {0.0, mixing_sites_[0]})
+    for (double second : {0.0, mixing_sites_[1]}) points.push_back((fixed_B_ + first + second) / atoms_);
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  return points;
+}
+
+CompoundEnergy::AtTemperature CompoundEnergy::at_temperature(double T) const {
+  AtTemperature at;
+  at.phase_ = this;
+  at.T_ = T;
+  at.RT_ = kDatabaseGasConstant * T;
+  const auto add = [](AtTemperature::Polynomial2& sum, const Term& term, double coefficient) {
+    const Polynomial& p = term.factor[0];
+    const Polynomial& q = term.factor[1];
+    if (sum.c.size() < p.size()) sum.c.resize(p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (sum.c[i].size() < q.size()) sum.c[i].resize(q.size(), 0.0);
+      for (std::size_t j = 0; j < q.size(); ++j) sum.c[i][j] += coefficient * p[i] * q[j];
+    }
+  };
+  for (const Term& term : terms_) {
+    const double value = term.value.value(T);
+    const double slope = term.value.slope(T);
+    switch (term.quantity) {
+      case PhaseQuantity::gibbs_energy:
+        add(at.G_, term, value);
+        add(at.G_T_, term, slope);
+        break;
+      case PhaseQuantity::curie_temperature:
+        add(at.curie_, term, value);
+        add(at.curie_T_, term, slope);
+        at.magnetic_ = magnetic_.has_value();
+        break;
+      case PhaseQuantity::bohr_magnetons:
+        add(at.moment_, term, value);
+        add(at.moment_T_, term, slope);
+        at.magnetic_ = magnetic_.has_value();
+        break;
+    }
+  }
+  return at;
+}
+
+double CompoundEnergy::AtTemperature::Polynomial2::value(double y1, double y2) const {
+  double sum = 0.0;
+  for (std::size_t i = c.size(); i-- > 0;) {
+    double row = 0.0;
+    for (std::size_t j = c[i].size(); j-- > 0;) row = row * y2 + c[i][j];
+    sum = sum * y1 + row;
+  }
+  return sum;
+}
+
+// Method: the powers of y1 and y2 formed once by multiplication (orders up
+// to 20 keep both degrees below 32), then every term's contribution to the
+// value and the derivatives.
+std::array<double, 6> CompoundEnergy::AtTemperature::Polynomial2::with_derivatives(double y1, double y2) const {
+  constexpr std::size_t kMost = 32;
+  std::array<double, kMost> p1{}, p2{};
+  p1[0] = p2[0] = 1.0;
+  for (std::size_t i = 1; i < kMost; ++i) p1[i] = p1[i - 1] * y1, p2[i] = p2[i - 1] * y2;
+  std::array<double, 6> d{};
+  for (std::size_t i = 0; i < c.size() && i < kMost; ++i)
+    for (std::size_t j = 0; j < c[i].size() && j < kMost; ++j) {
+      const double a = c[i][j];
+      if (a == 0.0) continue;
+      const double di = double(i), dj = double(j);
+      const double y1_1 = i >= 1 ? di * p1[i - 1] : 0.0;
+      const double y2_1 = j >= 1 ? dj * p2[j - 1] : 0.0;
+      const double y1_2 = i >= 2 ? di * (di - 1) * p1[i - 2] : 0.0;
+      const double y2_2 = j >= 2 ? dj * (dj - 1) * p2[j - 2] : 0.0;
+      d[0] += a * p1[i] * p2[j];
+      d[1] += a * y1_1 * p2[j];
+      d[2] += a * p1[i] * y2_1;
+      d[3] += a * y1_2 * p2[j];
+      d[4] += a * y1_1 * y2_1;
+      d[5] += a * p1[i] * y2_2;
+    }
+  return d;
+}
+
+EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const {
+  const CompoundEnergy& p = *phase_;
+  const double N = p.atoms_;
+  EnergyAtX e;
+  switch (p.kind_) {
+    case PhaseKind::compound:
+      if (x != p.x_min_) e.G = std::numeric_limits<double>::infinity();
+      else e.G = G_.value(0.0, 0.0) / N, e.dG_dT = G_T_.value(0.0, 0.0) / N;
+      if (e.G != std::numeric_limits<double>::infinity()) {
+        const Varying mag = magnetic(0.0);
+        e.G += mag.v / N;
+        e.dG_dT += mag.dT / N;
+      }
+      return e;
+    case PhaseKind::solution: {
+      const double a = p.mixing_sites_[0];
+      const double y = (N * x - p.fixed_B_) / a;
+      const double c = (N * one_minus_x - p.fixed_A_) / a;
+      if (y < -1e-12 || c < -1e-12) return {std::numeric_limits<double>::infinity()};
+      return solution(clamp01(y), clamp01(c));
+    }
+    case PhaseKind::two_sublattice_mixing:
+      return two_sublattices(x, one_minus_x);
+  }
+  return e;
+}
+
+// Tc and β at the fraction y of B on the one mixing sublattice (any y for a
+// compound), each divided by the antiferromagnetic factor where negative.
+Varying CompoundEnergy::AtTemperature::magnetic(double y) const {
+  if (!magnetic_) return {};
+  const MagneticOrdering m = *phase_->magnetic_;
+  const auto scaled = [&](const Polynomial2& v, const Polynomial2& vT) {
+    const std::array<double, 6> d = v.with_derivatives(y, 0.0);
+    const double f = d[0] < 0.0 ? 1.0 / m.antiferromagnetic_factor : 1.0;
+    return Varying{f * d[0], f * d[1], f * d[3], f * vT.value(y, 0.0)};
+  };
+  return magnetic_energy(T_, RT_, kDatabaseGasConstant, scaled(curie_, curie_T_), scaled(moment_, moment_T_),
+                         m.structure_factor);
+}
+
+// Method: with y fixed by x, G(x) = F(y)/N and dy/dx = N/a, so
+// G′ = F′/a, G″ = F″·N/a². At y = 0 or 1 the slope is infinite.
+EnergyAtX CompoundEnergy::AtTemperature::solution(double y, double c) const {
+  const CompoundEnergy& p = *phase_;
+  const double N = p.atoms_;
+  const double a = p.mixing_sites_[0];
+  const std::array<double, 6> P = G_.with_derivatives(y, 0.0);
+  Varying F{P[0] + RT_ * a * mixing_entropy(y, c),
+            P[1] + RT_ * a * (std::log(y) - std::log(c)),
+            P[3] + RT_ * a / (y * c),
+            G_T_.value(y, 0.0) + kDatabaseGasConstant * a * mixing_entropy(y, c)};
+  const Varying mag = magnetic(y);
+  F.v += mag.v, F.d1 += mag.d1, F.d2 += mag.d2, F.dT += mag.dT;
+  EnergyAtX e;
+  e.G = F.v / N;
+  e.dG_dx = F.d1 / a;
+  e.d2G_dx2 = F.d2 * N / (a * a);
+  e.dG_dT = F.dT / N;
+  e.site_fractions = {y, 0.0};
+  return e;
+}
+
+namespace {
+
+// The line a1·y1 + a2·y2 = C (and a1·c1 + a2·c2 = C′ for the complements)
+// inside the unit square, walked by u ∈ ℝ: the distances s = L/(1 + e^−u)
+// from its lower end and r = L/(1 + e^u) from its upper end are both formed
+// without cancellation, and every fraction that vanishes at an end is formed
+// from that distance alone. Site fractions down to 1e-300 keep their
+// relative accuracy, and so do their logarithms.
+struct Line {
+  double k = 0.0;  // a1/a2
+  double t_lo = 0.0, t_hi = 0.0, L = 0.0;
+  double c1_lo = 0.0, y2_lo = 0.0, c2_lo = 0.0;
+  double c1_hi = 0.0, y2_hi = 0.0, c2_hi = 0.0;
+
+  Line(double a1, double a2, double C, double Cc) : k(a1 / a2) {
+    if (C - a2 > 0.0) t_lo = (C - a2) / a1, y2_lo = 1.0, c2_lo = 0.0, c1_lo = Cc / a1;
+    else t_lo = 0.0, c1_lo = 1.0, y2_lo = C / a2, c2_lo = (Cc - a1) / a2;
+    if (C < a1) t_hi = C / a1, y2_hi = 0.0, c2_hi = 1.0, c1_hi = (Cc - a2) / a1;
+    else t_hi = 1.0, c1_hi = 0.0, y2_hi = (C - a1) / a2, c2_hi = Cc / a2;
+    L = std::max(0.0, t_hi - t_lo);
+  }
+
+  struct Point {
+    double y1, c1, y2, c2;
+  };
+  Point at(double u) const {
+    if (u <= 0.0) {
+      const double s = L / (1.0 + std::exp(-u));
+      return {clamp01(t_lo + s), clamp01(c1_lo - s), clamp01(y2_lo - k * s), clamp01(c2_lo + k * s)};
+    }
+    const double r = L / (1.0 + std::exp(u));
+    return {clamp01(t_hi - r), clamp01(c1_hi + r), clamp01(y2_hi + k * r), clamp01(c2_hi - k * r)};
+  }
+};
+
+// 1/(y(1−y)) is convex with its minimum at y = 1/2: its least and greatest
+// values over [lo, hi].
+std::pair<double, double> inverse_variance_bounds(double lo, double hi) {
+  const auto h = [](double y) { return 1.0 / (y * (1.0 - y)); };
+  const double centre = std::clamp(0.5, lo, hi);
+  return {h(centre), std::max(h(lo), h(hi))};
+}
+
+// Σ_i q[i]·h^i over |h| ≤ r: the value at 0 plus or minus the sum of the
+// other terms' largest magnitudes, widened by a margin for rounding.
+std::pair<double, double> polynomial_bounds(const Polynomial& q, double r) {
+  double spread = 0.0, size = std::abs(q[0]);
+  double power = 1.0;
+  for (std::size_t i = 1; i < q.size(); ++i) {
+    power *= r;
+    spread += std::abs(q[i]) * power;
+    size += std::abs(q[i]) * power;
+  }
+  const double margin = 1e-12 * size + 1e-300;
+  return {q[0] - spread - margin, q[0] + spread + margin};
+}
+
+// The coefficients of p(m + h) in h (repeated synthetic division).
+Polynomial shifted(Polynomial p, double m) {
+  const std::size_t n = p.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = n - 1; j > i; --j) p[j - 1] += m * p[j];
+  return p;
+}
+
+Polynomial derivative(const Polynomial& p) {
+  if (p.size() <= 1) return {0.0};
+  Polynomial d(p.size() - 1);
+  for (std::size_t i = 1; i < p.size(); ++i) d[i - 1] = double(i) * p[i];
+  return d;
+}
+
+constexpr double kEndOfLine = 700.0;  // e^−700 ≈ 1e-304: a fraction that small is still a normal double
+
+}  // namespace
+
+// Method: along the line y2 = (C − a1·y1)/a2 the energy per formula unit is
+// f = P(y1) + E(y1), P a polynomial (all parameters) and E the entropy of both
+// sublattices, whose slope E′ rises strictly from −∞ to +∞. The minimum is
+// therefore inside the line, at a root of f′ where f′ rises. Branch and
+// bound over intervals of u finds every such root: on an interval, f′ lies
+// within [E′(start) + min P′, E′(end) + max P′] (P′ bounded by its Taylor
+// expansion about the interval's middle, which is exact for a polynomial),
+// and f′ is monotone where the least E″ plus the least P″ is above 0. An
+// interval whose bounds exclude 0 holds no root; one where f′ rises and
+// changes sign holds exactly one, found by TOMS 748; one where f′ falls holds
+// no minimum; any other is halved. The least f among the roots is the global minimum, not a local one.
+EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_minus_x) const {
+  const CompoundEnergy& p = *phase_;
+  const double N = p.atoms_;
+  const double a1 = p.mixing_sites_[0], a2 = p.mixing_sites_[1];
+  const double C = N * x - p.fixed_B_;
+  const double Cc = N * one_minus_x - p.fixed_A_;
+  if (C < -1e-12 * N || Cc < -1e-12 * N) return {std::numeric_limits<double>::infinity()};
+  const Line line(a1, a2, std::max(C, 0.0), std::max(Cc, 0.0));
+  const double k = line.k;
+  const double RT = RT_;
+
+  const auto slope = [&](const Line::Point& q) {
+    const std::array<double, 6> P = G_.with_derivatives(q.y1, q.y2);
+    return P[1] - k * P[2] + RT * a1 * (std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
+  };
+  const auto entropy_slope = [&](const Line::Point& q) {
+    return RT * a1 * (std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
+  };
+  const auto energy = [&](const Line::Point& q) {
+    return G_.value(q.y1, q.y2) + RT * (a1 * mixing_entropy(q.y1, q.c1) + a2 * mixing_entropy(q.y2, q.c2));
+  };
+
+  // P along the line, in powers of y1: Σ c_ij·t^i·(α − k·t)^j.
+  const double alpha = std::max(C, 0.0) / a2;
+  Polynomial along{0.0};
+  for (std::size_t i = 0; i < G_.c.size(); ++i) {
+    Polynomial power{1.0};
+    for (std::size_t j = 0; j < G_.c[i].size(); ++j) {
+      if (along.size() < i + power.size()) along.resize(i + power.size(), 0.0);
+      for (std::size_t m = 0; m < power.size(); ++m) along[i + m] += G_.c[i][j] * power[m];
+      power = times(power, {alpha, -k});
+    }
+  }
+  const Polynomial along_1 = derivative(along);
+  const Polynomial along_2 = derivative(along_1);
+
+  std::vector<double> candidates;
+  if (line.L > 0.0) {
+    std::vector<std::pair<double, double>> intervals{{-kEndOfLine, kEndOfLine}};
+    for (int budget = 100000; !intervals.empty() && budget > 0; --budget) {
+      const auto [ua, ub] = intervals.back();
+      intervals.pop_back();
+      const Line::Point A = line.at(ua), B = line.at(ub);
+      const double middle = 0.5 * (A.y1 + B.y1), radius = 0.5 * std::abs(B.y1 - A.y1);
+      const auto [P1_lo, P1_hi] = polynomial_bounds(shifted(along_1, middle), radius);
+      if (entropy_slope(A) + P1_lo > 0.0 || entropy_slope(B) + P1_hi < 0.0) continue;
+      const auto [P2_lo, P2_hi] = polynomial_bounds(shifted(along_2, middle), radius);
+      const auto h1 = inverse_variance_bounds(A.y1, B.y1);
+      const auto h2 = inverse_variance_bounds(std::min(A.y2, B.y2), std::max(A.y2, B.y2));
+      const double E2_lo = RT * a1 * (h1.first + k * h2.first);
+      const double E2_hi = RT * a1 * (h1.second + k * h2.second);
+      if (E2_lo + P2_lo > 0.0) {  // f′ rises: at most one root
+        const double fa = slope(A), fb = slope(B);
+        if (!std::isfinite(fa) || !std::isfinite(fb)) {
+          candidates.push_back(std::isfinite(fa) ? ub : ua);
+          continue;
+        }
+        if (fa == 0.0) candidates.push_back(ua);
+        else if (fb == 0.0) candidates.push_back(ub);
+        else if (fa < 0.0 && fb > 0.0) {
+          std::uintmax_t iterations = 200;
+          try {
+            const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, ua, ub,
+                                                                fa, fb, boost::math::tools::eps_tolerance<double>(52),
+                                                                iterations);
+            candidates.push_back(0.5 * (root.first + root.second));
+          } catch (const std::exception&) {  // a slope that is not a number (parameters beyond range)
+            candidates.push_back(ua);
+            candidates.push_back(ub);
+          }
+        }
+        continue;
+      }
+      if (E2_hi + P2_hi < 0.0) continue;  // f′ falls: a maximum at most
+      if (ub - ua < 1e-9) {
+        candidates.push_back(ua);
+        candidates.push_back(ub);
+        continue;
+      }
+      const double um = 0.5 * (ua + ub);
+      intervals.push_back({ua, um});
+      intervals.push_back({um, ub});
+    }
+  }
+  if (candidates.empty()) candidates = {-kEndOfLine, kEndOfLine};  // a line of one point
+  double best_u = candidates.front();
+  double best = energy(line.at(best_u));
+  for (double u : candidates)
+    if (const double f = energy(line.at(u)); f < best) best = f, best_u = u;
+
+  // With t the free fraction, f(x, t) = F(t, y2(x, t)): G′ = f_x/N and, the
+  // minimum moving with x, G″ = (f_xx − f_xt²/f_tt)/N.
+  const Line::Point q = line.at(best_u);
+  const std::array<double, 6> P = G_.with_derivatives(q.y1, q.y2);
+  const double F2 = P[2] + RT * a2 * (std::log(q.y2) - std::log(q.c2));
+  const double F11 = P[3] + RT * a1 / (q.y1 * q.c1);
+  const double F12 = P[4];
+  const double F22 = P[5] + RT * a2 / (q.y2 * q.c2);
+  const double dy2_dx = N / a2;
+  const double f_xx = F22 * dy2_dx * dy2_dx;
+  const double f_xt = (F12 - k * F22) * dy2_dx;
+  const double f_tt = F11 - 2.0 * k * F12 + k * k * F22;
+  EnergyAtX e;
+  e.G = best / N;
+  e.dG_dx = F2 / a2;
+  e.d2G_dx2 = line.L > 0.0 ? (f_xx - f_xt * f_xt / f_tt) / N : f_xx / N;
+  e.dG_dT = (G_T_.value(q.y1, q.y2) +
+             kDatabaseGasConstant * (a1 * mixing_entropy(q.y1, q.c1) + a2 * mixing_entropy(q.y2, q.c2))) / N;
+  e.site_fractions = {q.y1, q.y2};
+  return e;
+}
+
+}  // namespace equilibrium

@@ -1,0 +1,98 @@
+// The Gibbs energy of one phase of a binary A-B from its sublattices and
+// parameters, per mole of atoms, as a function of x, the mole fraction of B:
+//
+//   per formula unit  G = Σ Π y·G(end member) + R·T·Σ a_s·[y ln y + (1−y) ln(1−y)]
+//                         + Σ y_A·y_B·Σ_k L_k·(y_A − y_B)^k + G_mag,
+//
+// y the fraction of B on a sublattice of a_s sites, then divided by the atoms
+// per formula unit (vacancies are no atoms). Three kinds follow:
+//   - a compound: every sublattice holds one element, a point in x;
+//   - a solution: one sublattice mixes, its y fixed by x;
+//   - two sublattices mix (Laves, anti-site): at each x, G is the minimum over
+//     the site fractions on the line a1·y1 + a2·y2 = const, found globally.
+// R = 8.31451 J/(mol·K), the gas constant of assessed databases.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "equilibrium/magnetic_energy.h"
+#include "equilibrium/phase_description.h"
+
+namespace equilibrium {
+
+inline constexpr double kDatabaseGasConstant = 8.31451;
+
+enum class PhaseKind { compound, solution, two_sublattice_mixing };
+
+// Per mole of atoms. A compound has no slope or curvature in x: those are 0.
+struct EnergyAtX {
+  double G = 0.0;
+  double dG_dx = 0.0;
+  double d2G_dx2 = 0.0;
+  double dG_dT = 0.0;
+  std::array<double, 2> site_fractions{};  // of B, on the mixing sublattices
+};
+
+class CompoundEnergy {
+ public:
+  // `phase` as select_binary cut it down: species A, B or VA only.
+  CompoundEnergy(const PhaseDescription& phase, const std::string& A, const std::string& B);
+
+  const std::string& name() const { return name_; }
+  bool liquid() const { return liquid_; }
+  PhaseKind kind() const { return kind_; }
+  double x_min() const { return x_min_; }  // equal to x_max for a compound
+  double x_max() const { return x_max_; }
+  // The compositions at which every sublattice holds one element, inside
+  // [x_min, x_max]: where an ordered phase's G bends most sharply.
+  std::vector<double> ordered_compositions() const;
+
+  // Everything that does not depend on x, formed once per temperature.
+  class AtTemperature {
+   public:
+    // `one_minus_x` is 1 − x formed without cancellation near x = 1. Outside
+    // [x_min, x_max] G is +∞.
+    EnergyAtX at(double x, double one_minus_x) const;
+
+   private:
+    friend class CompoundEnergy;
+    struct Polynomial2 {  // Σ c[i][j]·y1^i·y2^j
+      std::vector<std::vector<double>> c;
+      double value(double y1, double y2) const;
+      // value, ∂1, ∂2, ∂11, ∂12, ∂22
+      std::array<double, 6> with_derivatives(double y1, double y2) const;
+    };
+    EnergyAtX solution(double y, double c) const;
+    Varying magnetic(double y) const;
+    EnergyAtX two_sublattices(double x, double one_minus_x) const;
+
+    const CompoundEnergy* phase_ = nullptr;
+    double T_ = 0.0, RT_ = 0.0;
+    Polynomial2 G_, G_T_;
+    Polynomial2 curie_, curie_T_, moment_, moment_T_;
+    bool magnetic_ = false;
+  };
+  AtTemperature at_temperature(double T) const;
+
+ private:
+  struct Term {
+    TemperatureFunction value;
+    PhaseQuantity quantity;
+    std::array<std::vector<double>, 2> factor;  // polynomials in y1 and y2
+  };
+
+  std::string name_;
+  bool liquid_ = false;
+  PhaseKind kind_ = PhaseKind::compound;
+  double atoms_ = 0.0;                 // per formula unit
+  double fixed_A_ = 0.0, fixed_B_ = 0.0;  // sites held by A alone, by B alone
+  std::array<double, 2> mixing_sites_{};
+  double x_min_ = 0.0, x_max_ = 0.0;
+  std::vector<Term> terms_;
+  std::optional<MagneticOrdering> magnetic_;
+};
+
+}  // namespace equilibrium

@@ -1,0 +1,45 @@
+// A database phase's curve at one temperature, in the terms the envelope and
+// the solvers ask of every phase: G and its first two x-derivatives. It is a
+// weighted sum of the phase model at one or more temperatures, so that the
+// same object also gives a temperature derivative (a central difference).
+//
+// A compound is a point in x. The solvers move every composition by Newton's
+// method, so a compound is given a parabola of curvature 2·kCompoundStiffness
+// about its point: a tangent from the point then differs from the exact one
+// by (slope difference)²/(4·kCompoundStiffness), below 1e-4 J/mol for any
+// slope a database holds, and the compound's composition by under 1e-8.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "equilibrium/compound_energy.h"
+
+namespace equilibrium {
+
+inline constexpr double kCompoundStiffness = 1e12;  // J/mol
+
+class ModelCurve {
+ public:
+  // The phase at T.
+  static ModelCurve at(const CompoundEnergy& phase, double T);
+  // d/dT at T, by a central difference.
+  static ModelCurve slope(const CompoundEnergy& phase, double T);
+
+  double G(double x, double one_minus_x) const;
+  double G_1(double x, double one_minus_x) const;
+  double G_2(double x, double one_minus_x) const;
+  // The energy at the end of the phase's range nearest x = 0 (or x = 1).
+  double G_nearest_A() const;
+  double G_nearest_B() const;
+
+ private:
+  template <typename Part>
+  double sum(double x, double one_minus_x, Part part) const;
+
+  const CompoundEnergy* phase_ = nullptr;
+  std::vector<std::pair<double, CompoundEnergy::AtTemperature>> parts_;  // weight, model
+  double weight_sum_ = 0.0;
+};
+
+}  // namespace equilibrium
