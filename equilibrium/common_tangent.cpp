@@ -17,7 +17,8 @@ namespace equilibrium {
 // singular: no result. A pair that ends within 1e-9 of each other is no
 // tangent either (the trivial solution of a phase against itself).
 // Accuracy: iterates until both compositions move by less than 1e-15 and
-// their minor fractions by less than 1e-10 of themselves, which
+// (where both curves keep them) their minor fractions by less than 1e-10 of
+// themselves, which
 // takes 3 to 6 steps from a start within a grid spacing, or until the steps
 // stop shrinking below 1e-10: near a critical point the curvature is so small
 // that the rounding of the potentials (about 1e-12 J/mol) moves the solution
@@ -31,7 +32,7 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
   double u_b = cb.logit();
   constexpr int kMaxSteps = 400;
   constexpr double kMaxStep = 2.0;
-  constexpr double kRelativeWeight = 1e-5;
+  const double kRelativeWeight = a.keeps_minor_fraction() && b.keeps_minor_fraction() ? 1e-5 : 0.0;
   double previous_move = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     const double F1 = a.mu_A(ca) - b.mu_A(cb);

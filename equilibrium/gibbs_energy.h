@@ -44,6 +44,12 @@ struct PhaseAtT {
   // energies at the ends of its range (GA, GB), for scale.
   std::shared_ptr<const ModelCurve> model;
 
+  // Whether the curve keeps a minor fraction's relative digits however small:
+  // an answer file's phase is formed from x and 1 − x as given; a database
+  // curve is evaluated at x alone, so near x = 1 its 1 − x holds only about
+  // 1e-16 absolutely, and a solver cannot ask more of it.
+  bool keeps_minor_fraction() const { return model == nullptr; }
+
   static PhaseAtT of(const Phase& phase, double T);
   // The derivatives of every coefficient with respect to T (GA.b, ..., R):
   // for an answer file's phase the same at every T.

@@ -87,6 +87,11 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     if (!(x[k] >= 0.0 && x[k] <= 1.0)) return std::nullopt;
     u[k] = x[k] == 0.0 ? -kOuterLogit : x[k] == 1.0 ? kOuterLogit : Composition::from_x(x[k]).logit();
   }
+  // A step in u is a relative step of the minor fraction, which counts near
+  // an end where every curve keeps it (PhaseAtT::keeps_minor_fraction).
+  double relative_weight = 1e-5;
+  for (int k = 0; k < 3; ++k)
+    if (system.phases[phases[k]].model) relative_weight = 0.0;
   double previous = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     std::array<Composition, 3> c;
@@ -126,8 +131,7 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     double moved = 0.0;
     for (int k = 0; k < 3; ++k) {
       u[k] += scale * delta[k + 1];
-      // A step in u is a relative step of the minor fraction, which counts near an end.
-      moved = std::max({moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x), 1e-5 * std::fabs(scale * delta[k + 1])});
+      moved = std::max({moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x), relative_weight * std::fabs(scale * delta[k + 1])});
     }
     if (!std::isfinite(T)) return std::nullopt;
     const double size = std::max(std::fabs(scale * delta[0]) * 1e-4, moved);

@@ -325,7 +325,9 @@ TEST(MapPicture, ACriticalPointIsMarkedAndClosesItsGap) {
   // A gap in the fcc phase from x = 0.2 to 0.8 at 590 K narrowing to its
   // critical point, x = 0.5 at 601.4 K.
   equilibrium::PhaseMap map;
-  map.system.phases = {{"L", {}, {}, {}}, {"fcc", {}, {}, {}}};
+  map.system.phases.resize(2);
+  map.system.phases[0].name = "L";
+  map.system.phases[1].name = "fcc";
   map.grid = {580, 610, 1};
   for (int T = 580; T <= 601; ++T) {
     const double half = 0.3 * std::sqrt((601.4 - T) / 21.4);
