@@ -13,7 +13,7 @@
 set -euo pipefail
 
 program=(g++ make cmake)
-companions=(nlohmann-json3-dev pkg-config libcairo2-dev fonts-dejavu-core)
+companions=(nlohmann-json3-dev pkg-config libcairo2-dev fonts-dejavu-core libboost-dev)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev util-linux poppler-utils)
 ci=(valgrind clang libclang-rt-14-dev dpkg-dev file mandoc)
 
