@@ -64,7 +64,7 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
     previous_move = moved;
     if (moved < 1e-15 || stalled) {
       if (std::fabs(ca.x - cb.x) < 1e-9) return std::nullopt;
-      return TangentPair{ca.x, cb.x};
+      return TangentPair{ca.x, cb.x, ca.y, cb.y};
     }
   }
   return std::nullopt;

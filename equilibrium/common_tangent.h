@@ -11,6 +11,8 @@ namespace equilibrium {
 struct TangentPair {
   double x_a = 0.0;  // composition in the first phase
   double x_b = 0.0;  // composition in the second phase
+  double y_a = 1.0;  // 1 − x_a, kept to its relative digits
+  double y_b = 1.0;
 };
 
 // Newton's method from (x_a, x_b) on μA(a, x_a) = μA(b, x_b) and

@@ -139,7 +139,11 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     previous = size;
     if (done) {
       ThreePhasePoint point{T, {}};
-      for (int k = 0; k < 3; ++k) point.x[k] = Composition::from_logit(u[k]).x;
+      for (int k = 0; k < 3; ++k) {
+        const Composition solved = Composition::from_logit(u[k]);
+        point.x[k] = solved.x;
+        point.y[k] = solved.y;
+      }
       return point;
     }
   }

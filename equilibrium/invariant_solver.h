@@ -14,6 +14,7 @@ namespace equilibrium {
 struct ThreePhasePoint {
   double T = 0.0;
   std::array<double, 3> x{};  // in the order of the phases given
+  std::array<double, 3> y{};  // 1 − x, kept to its relative digits
 };
 
 // Three phases (from 0; one may appear twice, for a gap) with equal chemical

@@ -53,6 +53,23 @@ std::vector<Composition> make_grid() {
   return grid;
 }
 
+// A gap's two ends, which Newton's method may reach in either order.
+void swap_ends(TangentPair& pair) {
+  std::swap(pair.x_a, pair.x_b);
+  std::swap(pair.y_a, pair.y_b);
+}
+
+// A solved tangent into its tie-line, with the complements where both curves
+// keep them: a database curve's 1 − x near x = 1 holds no more than x does.
+void take_solved(TieLine& tie, const TangentPair& pair, const PhaseAtT& a, const PhaseAtT& b) {
+  tie.x_a = pair.x_a;
+  tie.x_b = pair.x_b;
+  if (a.keeps_minor_fraction() && b.keeps_minor_fraction()) {
+    tie.y_a = pair.y_a;
+    tie.y_b = pair.y_b;
+  }
+}
+
 // Minimises d(x) between lo and hi from `start`, given d′ and d″: Newton's
 // method, falling back on halving the bracket where a step would leave it or
 // the curvature is not positive. Returns the composition reached.
@@ -94,13 +111,10 @@ void join_over_raised_phases(const std::vector<PhaseAtT>& at, Envelope& envelope
       continue;
     }
     std::optional<TangentPair> joined = refine_common_tangent(outer_a, outer_b, left.x_a, right.x_b);
-    if (joined && left.phase_a == right.phase_b && joined->x_a > joined->x_b) std::swap(joined->x_a, joined->x_b);
+    if (joined && left.phase_a == right.phase_b && joined->x_a > joined->x_b) swap_ends(*joined);
     TieLine tie{envelope.T, left.phase_a, left.x_a, right.phase_b, right.x_b};
     const bool converged = joined && joined->x_a < joined->x_b;
-    if (converged) {
-      tie.x_a = joined->x_a;
-      tie.x_b = joined->x_b;
-    }
+    if (converged) take_solved(tie, *joined, outer_a, outer_b);
     envelope.tielines[k] = tie;
     envelope.refined[k] = converged && envelope.refined[k] && envelope.refined[k + 1];
     envelope.tielines.erase(envelope.tielines.begin() + std::ptrdiff_t(k + 1));
@@ -294,13 +308,12 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     const double xa = points_[c.vertex_a].x, xb = points_[c.vertex_b].x;
     std::optional<TangentPair> refined = refine_common_tangent(at[c.phase_a], at[c.phase_b], xa, xb);
     // Newton's method may reach a gap's two ends in either order.
-    if (refined && c.phase_a == c.phase_b && refined->x_a > refined->x_b) std::swap(refined->x_a, refined->x_b);
+    if (refined && c.phase_a == c.phase_b && refined->x_a > refined->x_b) swap_ends(*refined);
     TieLine tie{envelope.T, c.phase_a + 1, xa, c.phase_b + 1, xb};
     bool converged = false;
     if (refined && refined->x_a < refined->x_b) {
       if (near(c.vertex_a, refined->x_a) && near(c.vertex_b, refined->x_b)) {
-        tie.x_a = refined->x_a;
-        tie.x_b = refined->x_b;
+        take_solved(tie, *refined, at[c.phase_a], at[c.phase_b]);
         converged = true;
       } else {
         add_trouble(refined->x_a);

@@ -99,9 +99,16 @@ void check_sense(const PhaseMap& map) {
     for (const int phase : entry_phases) check_phase(at, phase);
     for (const double x : compositions) check_x(at, x);
   };
+  // A complement must be 1 − x to the digits a double x holds.
+  const auto check_complement = [&](const std::string& at, double x, double y) {
+    if (!std::isnan(y) && !(y >= 0.0 && std::fabs((1.0 - x) - y) <= 1e-12))
+      senseless(at + "the complement " + number_text(y) + " is not 1 − " + number_text(x));
+  };
   for (std::size_t k = 0; k < map.tielines.size(); ++k) {
     const TieLine& t = map.tielines[k];
     check_entry(where("tielines", k), t.T, {t.phase_a, t.phase_b}, {t.x_a, t.x_b});
+    check_complement(where("tielines", k), t.x_a, t.y_a);
+    check_complement(where("tielines", k), t.x_b, t.y_b);
   }
   for (std::size_t k = 0; k < map.single_phase.size(); ++k) {
     const SinglePhaseRange& r = map.single_phase[k];
@@ -122,6 +129,8 @@ void check_sense(const PhaseMap& map) {
       senseless(where("invariants", k) + "it must give one composition for each of its phases");
     }
     check_entry(where("invariants", k), i.T, i.phases, i.compositions);
+    for (std::size_t c = 0; c < i.complements.size(); ++c)
+      check_complement(where("invariants", k), i.compositions[c], i.complements[c]);
   }
 }
 
@@ -139,8 +148,14 @@ std::string to_json(const PhaseMap& map) {
                       {"liquid", phase.liquid}});
   }
   json tielines = json::array();
-  for (const TieLine& t : map.tielines)
-    tielines.push_back({{"T", t.T}, {"phase_a", t.phase_a}, {"x_a", t.x_a}, {"phase_b", t.phase_b}, {"x_b", t.x_b}});
+  // A complement is written only where it tells more than x, so that the
+  // document of a map with no composition near 1 stays as it was.
+  for (const TieLine& t : map.tielines) {
+    json tie = {{"T", t.T}, {"phase_a", t.phase_a}, {"x_a", t.x_a}, {"phase_b", t.phase_b}, {"x_b", t.x_b}};
+    if (complement_tells(t.y_a)) tie["y_a"] = t.y_a;
+    if (complement_tells(t.y_b)) tie["y_b"] = t.y_b;
+    tielines.push_back(tie);
+  }
   json ranges = json::array();
   for (const SinglePhaseRange& r : map.single_phase)
     ranges.push_back({{"T", r.T}, {"phase", r.phase}, {"x_from", r.x_from}, {"x_to", r.x_to}});
@@ -156,6 +171,8 @@ std::string to_json(const PhaseMap& map) {
     else
       invariants.push_back(
           {{"T", i.T}, {"kind", kind_name(i.kind)}, {"phases", i.phases}, {"compositions", i.compositions}});
+    if (std::any_of(i.complements.begin(), i.complements.end(), complement_tells))
+      invariants.back()["complements"] = i.complements;
   }
   json document = {
       {"format", "phasediagram-map"},
@@ -209,15 +226,23 @@ PhaseMap map_from_json(std::string_view text) {
     map.system.THIGH = whole_number_from(system.at("THIGH"), "\"THIGH\"");
     const json& grid = document.at("grid");
     map.grid = {grid.at("from").get<double>(), grid.at("to").get<double>(), grid.at("step").get<double>()};
-    for (const json& t : document.at("tielines"))
+    for (const json& t : document.at("tielines")) {
       map.tielines.push_back({t.at("T").get<double>(), whole_number_from(t.at("phase_a"), "\"phase_a\""), t.at("x_a").get<double>(),
                               whole_number_from(t.at("phase_b"), "\"phase_b\""), t.at("x_b").get<double>()});
+      if (t.contains("y_a")) map.tielines.back().y_a = t.at("y_a").get<double>();
+      if (t.contains("y_b")) map.tielines.back().y_b = t.at("y_b").get<double>();
+    }
     for (const json& r : document.at("single_phase"))
       map.single_phase.push_back(
           {r.at("T").get<double>(), whole_number_from(r.at("phase"), "\"phase\""), r.at("x_from").get<double>(), r.at("x_to").get<double>()});
     for (const json& i : document.at("invariants")) {
       Invariant invariant{0.0, kind_from(i.at("kind").get<std::string>()), whole_numbers_from(i.at("phases"), "\"phases\""),
                           i.at("compositions").get<std::vector<double>>()};
+      if (i.contains("complements")) {
+        invariant.complements = i.at("complements").get<std::vector<double>>();
+        if (invariant.complements.size() != invariant.compositions.size())
+          throw MapJsonError("malformed map document: \"complements\" must match \"compositions\"");
+      }
       if (invariant.kind == InvariantKind::Unsolved) {
         const json& bracket = i.at("bracket");
         if (!bracket.is_array() || bracket.size() != 2)

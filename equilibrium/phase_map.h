@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,13 +48,17 @@ struct Grid {
 };
 
 // Two phases in equilibrium at T; x_a < x_b. A miscibility gap inside one
-// phase has phase_a == phase_b.
+// phase has phase_a == phase_b. y_a and y_b are 1 − x_a and 1 − x_b as the
+// solver formed them, which keeps their digits within 1e-16 of x = 1; NaN
+// where a composition was not solved or its phase's curve does not keep them.
 struct TieLine {
   double T = 0.0;
   int phase_a = 0;
   double x_a = 0.0;
   int phase_b = 0;
   double x_b = 0.0;
+  double y_a = std::numeric_limits<double>::quiet_NaN();
+  double y_b = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The compositions from x_from to x_to (inclusive) at which one phase alone is
@@ -64,6 +69,10 @@ struct SinglePhaseRange {
   double x_from = 0.0;
   double x_to = 0.0;
 };
+
+// Whether a complement y = 1 − x kept by a solver tells more than the double
+// x does: within 1e-3 of 1, where x holds only about 1e-16 of it, and not 1.
+inline bool complement_tells(double y) { return y > 0.0 && y < 1e-3; }
 
 enum class InvariantKind {
   Eutectic,     // L -> a + b on cooling
@@ -85,6 +94,8 @@ enum class InvariantKind {
 // Phases and compositions in order of composition. An unsolved change has
 // no compositions; its phases are those that appear or go within the bracket
 // [T_from, T_to], and T is only the bracket's middle, for ordering.
+// `complements` holds 1 − x of each composition as the solver formed it (as
+// TieLine's y_a), or is empty where the solver did not keep them.
 struct Invariant {
   double T = 0.0;
   InvariantKind kind = InvariantKind::Eutectic;
@@ -92,6 +103,7 @@ struct Invariant {
   std::vector<double> compositions;
   double T_from = 0.0;
   double T_to = 0.0;
+  std::vector<double> complements;
 };
 
 struct PhaseMap {

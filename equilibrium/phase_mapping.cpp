@@ -290,8 +290,11 @@ class EventFinder {
       const auto point = solve_three_phase(system_, {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, start);
       if (!point || !within(point->T) || !(point->x[1] - point->x[0] > 1e-9) || !(point->x[2] - point->x[1] > 1e-9))
         return false;
-      found_.push_back({point->T, three_phase_kind(phases, shape.upper_longer), {phases.begin(), phases.end()},
-                        {point->x.begin(), point->x.end()}});
+      Invariant invariant{point->T, three_phase_kind(phases, shape.upper_longer), {phases.begin(), phases.end()},
+                          {point->x.begin(), point->x.end()}};
+      if (std::none_of(phases.begin(), phases.end(), [&](int p) { return system_.phases[std::size_t(p - 1)].model; }))
+        invariant.complements.assign(point->y.begin(), point->y.end());
+      found_.push_back(std::move(invariant));
       return true;
     };
     if (shape.change == Change::ThreePhase) {

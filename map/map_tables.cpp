@@ -1,6 +1,9 @@
 #include "map/map_tables.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "map/number_text.h"
 
 namespace mapcli {
 
@@ -16,6 +19,13 @@ std::string phase_label(const equilibrium::System& system, int phase, bool by_na
 }
 
 namespace {
+
+// A mole fraction within 1e-3 of 1 whose complement the solver kept is
+// written from that complement, so that it reads as 1 only when it is 1.
+std::string composition_text(double x, double y, const Units& units) {
+  if (!units.weight_percent && equilibrium::complement_tells(y)) return one_less(y);
+  return shortest(units.composition(x));
+}
 
 // A database's phase on the far side of its own miscibility gap is named as
 // its second composition set: "FCC_A1#2".
@@ -36,8 +46,8 @@ std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const U
   std::string csv = units.T_column() + ",phase_a," + units.x_column("x_a") + ",phase_b," + units.x_column("x_b") + "\n";
   for (const equilibrium::TieLine& t : map.tielines)
     csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name) + "," +
-           shortest(units.composition(t.x_a)) + "," + second_label(map, t.phase_b, by_name, t.phase_a == t.phase_b) +
-           "," + shortest(units.composition(t.x_b)) + "\n";
+           composition_text(t.x_a, t.y_a, units) + "," + second_label(map, t.phase_b, by_name, t.phase_a == t.phase_b) +
+           "," + composition_text(t.x_b, t.y_b, units) + "\n";
   return csv;
 }
 
@@ -55,8 +65,10 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const
       csv += (k ? ";" : "") +
              second_label(map, invariant.phases[k], by_name, k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
     csv += ",";
+    const bool complements = invariant.complements.size() == invariant.compositions.size();
     for (std::size_t k = 0; k < invariant.compositions.size(); ++k)
-      csv += (k ? ";" : "") + shortest(units.composition(invariant.compositions[k]));
+      csv += (k ? ";" : "") + composition_text(invariant.compositions[k],
+                                               complements ? invariant.complements[k] : std::nan(""), units);
     csv += "\n";
   }
   return csv;

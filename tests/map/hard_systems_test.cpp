@@ -13,6 +13,8 @@
 #include "equilibrium/gibbs_energy.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
+#include "map/map_tables.h"
+#include "map/number_text.h"
 #include "system_builder.h"
 
 namespace {
@@ -208,4 +210,32 @@ TEST(HardSystems, AnExtremeSolubilityKeepsItsRelativeAccuracy) {
     const double closed = std::exp(-(20000 + 1e6 - (-12000 + 10 * T)) / RT);
     EXPECT_NEAR(envelope.tielines[0].x_a / closed, 1.0, 1e-9);
   }
+}
+
+// At the eutectic of the extreme dilution, phase 3 holds A to about 1e-76,
+// which a double x cannot tell from 1. Its complement satisfies
+// μA = G(A) + R·T·ln y + L1·x² of phase 3 equal to μA of the phase between,
+// and the table writes x from it.
+TEST(HardSystems, ANearlyPureCompositionNearOneKeepsItsComplement) {
+  const equilibrium::System system = maptest::answers(kCases[9].answers);
+  ASSERT_STREQ(kCases[9].name, "extreme dilution");
+  const equilibrium::PhaseMap map = equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), 1.0});
+  const auto found = inner(map);
+  ASSERT_EQ(found.size(), 1u);
+  const equilibrium::Invariant& eutectic = *found[0];
+  ASSERT_EQ(eutectic.phases.size(), 3u);
+  ASSERT_EQ(eutectic.phases[2], 3);
+  ASSERT_EQ(eutectic.complements.size(), 3u);
+  const double y = eutectic.complements[2];
+  const equilibrium::PhaseAtT liquid = equilibrium::PhaseAtT::of(system.phases[std::size_t(eutectic.phases[1] - 1)], eutectic.T);
+  const double RT = equilibrium::kGasConstant * eutectic.T;
+  const double mu_A = liquid.mu_A(equilibrium::Composition::from_x(eutectic.compositions[1]));
+  const double closed = std::exp((mu_A - 20000 - 1e6) / RT);
+  EXPECT_NEAR(y / closed, 1.0, 1e-9);
+  EXPECT_LT(y, 1e-60);
+
+  const std::string csv = mapcli::invariants_csv(map, false, mapcli::Units{});
+  const std::string row = csv.substr(csv.find("\n" + mapcli::shortest(eutectic.T) + ",eutectic,") + 1);
+  const std::string compositions = row.substr(0, row.find('\n')).substr(row.rfind(',', row.find('\n')) + 1);
+  EXPECT_EQ(compositions.substr(compositions.rfind(';') + 1), mapcli::one_less(y));
 }

@@ -1,8 +1,10 @@
 // The map's JSON document: everything comes back bit for bit, and a document
 // that is not a map is refused with a reason.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +24,14 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
   unsolved.T_from = 855.0;
   unsolved.T_to = 855.5;
   map.invariants.push_back(unsolved);
+  // A composition near 1 keeps its complement; one far from 1 needs none.
+  equilibrium::TieLine nearly_pure{855.0, 1, 0.5, 2, 1.0};
+  nearly_pure.y_a = 0.5;
+  nearly_pure.y_b = 5.65e-135;
+  map.tielines.push_back(nearly_pure);
+  equilibrium::Invariant three{855.5, equilibrium::InvariantKind::Eutectic, {2, 1, 4}, {0.0, 0.5, 1.0}};
+  three.complements = {1.0, 0.5, 1e-20};
+  map.invariants.push_back(three);
   const equilibrium::PhaseMap back = equilibrium::map_from_json(equilibrium::to_json(map));
   ASSERT_EQ(back.system.phases.size(), map.system.phases.size());
   for (std::size_t p = 0; p < map.system.phases.size(); ++p) {
@@ -37,7 +47,10 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
     EXPECT_EQ(back.tielines[k].x_a, map.tielines[k].x_a);
     EXPECT_EQ(back.tielines[k].x_b, map.tielines[k].x_b);
     EXPECT_EQ(back.tielines[k].phase_b, map.tielines[k].phase_b);
+    EXPECT_TRUE(std::isnan(back.tielines[k].y_a));
   }
+  EXPECT_EQ(back.tielines.back().y_b, 5.65e-135);
+  EXPECT_TRUE(std::isnan(back.tielines.front().y_b));
   ASSERT_EQ(back.single_phase.size(), map.single_phase.size());
   EXPECT_EQ(back.single_phase.back().x_to, map.single_phase.back().x_to);
   ASSERT_EQ(back.invariants.size(), map.invariants.size());
@@ -48,6 +61,10 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
     EXPECT_EQ(back.invariants[k].compositions, map.invariants[k].compositions);
     EXPECT_EQ(back.invariants[k].T_from, map.invariants[k].T_from);
     EXPECT_EQ(back.invariants[k].T_to, map.invariants[k].T_to);
+    // Complements are written only where one of them tells more than x.
+    const auto& kept = map.invariants[k].complements;
+    const bool written = std::any_of(kept.begin(), kept.end(), equilibrium::complement_tells);
+    EXPECT_EQ(back.invariants[k].complements, written ? kept : std::vector<double>{});
   }
 }
 
@@ -87,6 +104,8 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
       {"no phase", replaced("\"phases\":[{", "\"phases\":[],\"was\":[{"), "the system has no phase"},
       {"an unsolved change whose bracket falls", replaced("\"melting\"", "\"unsolved\",\"bracket\":[1001,999]"), "the bracket runs from a higher temperature"},
       {"an unsolved change bracketed far above the grid", replaced("\"melting\"", "\"unsolved\",\"bracket\":[999,1e9]"), "the temperature 1e+09 K lies outside"},
+      {"a complement that is not 1 − x", replaced("\"x_a\":", "\"y_a\":1e-5,\"x_a\":"), "\"tielines\" entry 1: the complement 1e-05 is not 1 − "},
+      {"complements short of one", replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0,0.0],\"complements\":[1.0]"), "\"complements\" must match"},
       {"an invariant short of a composition", replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0]"), "one composition for each of its phases"},
   };
   for (const Case& c : cases) {
