@@ -103,7 +103,7 @@ struct Invariant {
   std::vector<double> compositions;
   double T_from = 0.0;
   double T_to = 0.0;
-  std::vector<double> complements;
+  std::vector<double> complements{};
 };
 
 struct PhaseMap {
