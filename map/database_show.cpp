@@ -91,8 +91,6 @@ std::string database_text(const equilibrium::BinarySelection& selection) {
   return text;
 }
 
-namespace {
-
 std::vector<std::string> upper_case_list(const std::string& text) {
   std::vector<std::string> parts(1);
   for (char c : text) {
@@ -102,17 +100,18 @@ std::vector<std::string> upper_case_list(const std::string& text) {
   return parts;
 }
 
-}  // namespace
+equilibrium::DatabaseDescription read_database(const std::string& path, std::string_view contents) {
+  try {
+    return tdb::read_tdb(contents);
+  } catch (const tdb::TdbError& error) {
+    throw DatabaseError(path + ":" + std::to_string(error.line()) + ": " + error.what());
+  }
+}
 
 equilibrium::BinarySelection read_binary(const std::string& path, std::string_view contents,
                                          const std::optional<std::string>& elements,
                                          const std::optional<std::string>& phases) {
-  equilibrium::DatabaseDescription database;
-  try {
-    database = tdb::read_tdb(contents);
-  } catch (const tdb::TdbError& error) {
-    throw DatabaseError(path + ":" + std::to_string(error.line()) + ": " + error.what());
-  }
+  const equilibrium::DatabaseDescription database = read_database(path, contents);
   if (!elements) throw DatabaseError(path + " is a database: name the binary's two elements with --elements A,B");
   const std::vector<std::string> pair = upper_case_list(*elements);
   if (pair.size() != 2 || pair[0].empty() || pair[1].empty())

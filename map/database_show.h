@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "equilibrium/binary_selection.h"
 
@@ -20,6 +21,13 @@ class DatabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The database `contents` read from `path`; a malformed one is a
+// DatabaseError "PATH:LINE: what is wrong".
+equilibrium::DatabaseDescription read_database(const std::string& path, std::string_view contents);
+
+// A comma list of names in capitals, as the database keeps them.
+std::vector<std::string> upper_case_list(const std::string& list);
 
 // The binary named by `elements` ("CU,MG", any case; A first) and `phases`
 // (a comma list, or all) from the database `contents` read from `path`.

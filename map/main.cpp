@@ -1,6 +1,7 @@
 // phasediagram-map: the stable phase diagram of the system an answer file or
 // a database describes, in double precision, and a check of phasediagram's
 // rows against it.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "equilibrium/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/row_check.h"
+#include "map/all_pairs.h"
 #include "map/answer_file.h"
 #include "map/check_report.h"
 #include "map/database_show.h"
@@ -37,6 +39,7 @@ namespace {
 constexpr int kExitDiffers = 1;
 constexpr int kExitError = 2;
 constexpr int kExitIncomplete = 3;
+constexpr int kExitFolderUnwritable = 1;  // --all-pairs only, where nothing is checked
 constexpr double kMaxTemperatures = 100000;
 
 constexpr std::string_view kProgram = "phasediagram-map";
@@ -93,11 +96,17 @@ constexpr std::string_view kHelp =
     "                       parameters, and every phase left out and why\n"
     "  --csv, --invariants, --json map it as above; the default range is 300 K\n"
     "                       to the higher melting element plus 300 K\n"
+    "  --all-pairs DIR      map every pair of the database's elements into DIR:\n"
+    "                       A-B.json, A-B-invariants.csv, A-B.png (drawn by\n"
+    "                       phasediagram-plot) and index.csv; with --phases,\n"
+    "                       --from, --to, --step, --celsius, --wt\n"
+    "  --jobs N             pairs mapped side by side (default: one per processor)\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
     "written but incomplete: a change it could not solve is given as 'unsolved'\n"
-    "with its bracket, and named in a warning.\n";
+    "with its bracket, and named in a warning. With --all-pairs: 3 when a pair\n"
+    "failed or is incomplete, 1 when DIR cannot be written.\n";
 
 struct Options {
   std::string answer_path;
@@ -112,6 +121,8 @@ struct Options {
   mapcli::Units units;
   std::optional<std::string> masses;
   std::optional<std::string> elements, phases;  // databases only
+  std::optional<std::string> all_pairs;          // the folder of every pair's map
+  std::optional<std::string> jobs;
 };
 
 struct Failure {
@@ -195,6 +206,8 @@ Options parse_command_line(int argc, char** argv) {
     else if (argument == "--masses") options.masses = value();
     else if (argument == "--elements") options.elements = value();
     else if (argument == "--phases") options.phases = value();
+    else if (argument == "--all-pairs") options.all_pairs = value();
+    else if (argument == "--jobs") options.jobs = value();
     else if (argument.size() > 1 && argument.front() == '-') fail("unknown option " + argument);
     else if (answer_given) fail("one answer file only, but " + argument + " is a second");
     else {
@@ -204,6 +217,7 @@ Options parse_command_line(int argc, char** argv) {
   }
   if (!options.help && !answer_given) fail("no answer file given");
   if (!(options.step > 0.0)) fail("--step must be above 0");
+  if (options.jobs && !options.all_pairs) fail("--jobs applies to --all-pairs");
   if (options.masses) {
     const std::size_t comma = options.masses->find(',');
     if (comma == std::string::npos) fail("--masses takes two molar masses in g/mol, as 207.2,118.71");
@@ -484,7 +498,49 @@ int run_database(const Options& options, const std::string& contents) {
   return status;
 }
 
+int run_all_pairs(const Options& options) {
+  if (options.elements || options.show || options.csv_path || options.invariants_path || options.json_path)
+    fail("--all-pairs writes every pair's files into its folder: not with --elements, --show, --csv, "
+         "--invariants or --json");
+  if (options.check_path || options.names || options.liquids || options.masses || options.questions.asked())
+    fail("--all-pairs maps a database: --check, --names, --liquid, --masses, --at, --fractions and --scheil "
+         "do not apply");
+  const std::string name = shown(options.answer_path, "standard input");
+  const std::string contents = read_whole_file(options.answer_path);
+  if (!tdb::looks_like_tdb(contents)) fail("--all-pairs maps a database, but " + name + " is an answer file");
+  mapcli::AllPairsRequest request;
+  request.folder = *options.all_pairs;
+  request.pair.from = option_kelvin(options, options.from);
+  request.pair.to = option_kelvin(options, options.to);
+  request.pair.step = options.step;
+  request.pair.units = options.units;
+  if (options.jobs) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(options.jobs->data(), options.jobs->data() + options.jobs->size(), jobs);
+    if (error != std::errc() || end != options.jobs->data() + options.jobs->size() || jobs < 1)
+      fail("--jobs: \"" + *options.jobs + "\" is not a whole number above 0");
+    request.jobs = unsigned(jobs);
+  }
+  equilibrium::DatabaseDescription database;
+  try {
+    database = mapcli::read_database(name, contents);
+    if (options.phases) request.pair.phases = mapcli::upper_case_list(*options.phases);
+    // A phase missing from every pair is a mistake of the command line.
+    for (const std::string& phase : request.pair.phases.value_or(std::vector<std::string>{}))
+      if (std::none_of(database.phases.begin(), database.phases.end(), [&](const auto& p) { return p.name == phase; }))
+        fail(name + ": phase " + phase + " is not in the database");
+  } catch (const mapcli::DatabaseError& error) {
+    fail(error.what());
+  }
+  const auto outcome = mapcli::map_all_pairs(database, request, [](const std::string& message) {
+    std::cerr << kProgram << ": " << message << "\n";
+  });
+  if (outcome == mapcli::AllPairsOutcome::folder_unwritable) return kExitFolderUnwritable;
+  return outcome == mapcli::AllPairsOutcome::complete ? 0 : kExitIncomplete;
+}
+
 int run(const Options& options) {
+  if (options.all_pairs) return run_all_pairs(options);
   refuse_shared_files(options);
   const std::string contents = read_whole_file(options.answer_path);
   if (tdb::looks_like_tdb(contents)) return run_database(options, contents);

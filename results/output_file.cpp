@@ -1,5 +1,6 @@
 #include "results/output_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -44,7 +45,8 @@ std::string name_of(const std::string& path) {
 // A name beside `target` that no file holds yet, opened for writing, with the
 // permissions a new file gets (the umask applies) or those of `like`.
 int open_temporary(const std::string& target, const struct stat* like, std::string& temporary) {
-  static unsigned counter = 0;
+  // Threads of one process stage files side by side.
+  static std::atomic<unsigned> counter = 0;
   const std::string stem = folder_of(target) + "/." + name_of(target) + "." + std::to_string(getpid()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = stem + std::to_string(counter++) + ".tmp";

@@ -1,0 +1,185 @@
+#include "map/all_pairs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "equilibrium/binary_selection.h"
+#include "map/picture_run.h"
+#include "results/output_file.h"
+
+namespace mapcli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pair {
+  std::string A, B;
+  std::string name() const { return A + "-" + B; }
+};
+
+std::vector<Pair> pairs_of(const equilibrium::DatabaseDescription& database) {
+  std::vector<std::string> elements;
+  for (const equilibrium::ElementDescription& element : database.elements)
+    if (element.name != equilibrium::kVacancy && element.name != "/-") elements.push_back(element.name);
+  std::vector<Pair> pairs;
+  for (std::size_t a = 0; a < elements.size(); ++a)
+    for (std::size_t b = a + 1; b < elements.size(); ++b) pairs.push_back({elements[a], elements[b]});
+  return pairs;
+}
+
+std::string status_text(PairStatus status) {
+  switch (status) {
+    case PairStatus::ok: return "ok";
+    case PairStatus::unsolved: return "unsolved changes";
+    case PairStatus::failed: break;
+  }
+  return "failed";
+}
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& between) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  return text;
+}
+
+std::string index_csv(const std::vector<PairMap>& pairs) {
+  std::string text = "pair,phases,invariants,status,message\n";
+  for (const PairMap& pair : pairs)
+    text += pair.A + "-" + pair.B + "," + joined(pair.phases, ";") + "," + std::to_string(pair.invariants) + "," +
+            status_text(pair.status) + "," + csv_field(joined(pair.messages, " | ")) + "\n";
+  return text;
+}
+
+// The folder, made when missing; what is wrong with it, or nothing.
+std::optional<std::string> ready_folder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return folder.string() + ": cannot be made: " + error.message();
+  if (!fs::is_directory(folder, error)) return folder.string() + ": is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder.string() + ": cannot be written: " + std::strerror(errno);
+  return std::nullopt;
+}
+
+// Maps one pair and writes its files: the JSON and the invariants together
+// or neither, then the picture drawn from that JSON.
+PairMap map_and_write(const equilibrium::DatabaseDescription& database, const Pair& pair,
+                      const AllPairsRequest& request, const std::optional<std::string>& plot) {
+  PairMap map = map_pair(database, pair.A, pair.B, request.pair);
+  if (map.status == PairStatus::failed) return map;
+  const fs::path folder(request.folder);
+  const std::string json = (folder / (pair.name() + ".json")).string();
+  try {
+    results::StagedFile json_file(json, map.json);
+    results::StagedFile invariants_file((folder / (pair.name() + "-invariants.csv")).string(), map.invariants_csv);
+    json_file.commit();
+    invariants_file.commit();
+  } catch (const results::OutputFileError& error) {
+    map.status = PairStatus::failed;
+    map.messages.push_back(error.path() + ": cannot be written: " + error.what());
+    return map;
+  }
+  if (!plot) return map;
+  if (!map.boundaries) {
+    // The plot refuses a map without a boundary, and rightly: it is one field.
+    map.messages.push_back("no picture: one phase throughout, no boundary to draw");
+    return map;
+  }
+  std::vector<std::string> arguments{json, "-o", (folder / (pair.name() + ".png")).string(), "--title", pair.name()};
+  if (request.pair.units.celsius) arguments.push_back("--celsius");
+  if (request.pair.units.weight_percent) arguments.push_back("--wt");
+  if (const auto fault = run_plot(*plot, arguments)) {
+    map.status = PairStatus::failed;
+    map.messages.push_back("no picture: " + *fault);
+  }
+  return map;
+}
+
+// The pairs' results as the workers finish them, handed over in any order
+// and taken in the pairs' order.
+class Results {
+ public:
+  explicit Results(std::size_t count) : slots_(count) {}
+
+  void put(std::size_t k, PairMap map) {
+    {
+      std::lock_guard lock(mutex_);
+      slots_[k] = std::move(map);
+    }
+    ready_.notify_all();
+  }
+
+  PairMap take(std::size_t k) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return slots_[k].has_value(); });
+    return std::move(*slots_[k]);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::optional<PairMap>> slots_;
+};
+
+}  // namespace
+
+AllPairsOutcome map_all_pairs(const equilibrium::DatabaseDescription& database, const AllPairsRequest& request,
+                              const std::function<void(const std::string&)>& report) {
+  if (const auto fault = ready_folder(request.folder)) {
+    report(*fault);
+    return AllPairsOutcome::folder_unwritable;
+  }
+  std::optional<std::string> plot;
+  if (request.pictures) {
+    plot = plot_beside_self();
+    if (!plot) report("phasediagram-plot is not beside this program: the maps are written without pictures");
+  }
+
+  const std::vector<Pair> pairs = pairs_of(database);
+  Results results(pairs.size());
+  std::atomic<std::size_t> next = 0;
+  const unsigned jobs = request.jobs > 0 ? request.jobs : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::jthread> workers;
+  for (unsigned j = 0; j < std::min<std::size_t>(jobs, pairs.size()); ++j)
+    workers.emplace_back([&] {
+      for (std::size_t k = next++; k < pairs.size(); k = next++)
+        results.put(k, map_and_write(database, pairs[k], request, plot));
+    });
+
+  std::vector<PairMap> done;
+  bool complete = true;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    done.push_back(results.take(k));
+    const PairMap& pair = done.back();
+    complete = complete && pair.status == PairStatus::ok;
+    for (const std::string& message : pair.messages) report(pairs[k].name() + ": " + message);
+  }
+  workers.clear();
+
+  try {
+    results::write_output_file((fs::path(request.folder) / "index.csv").string(), index_csv(done));
+  } catch (const results::OutputFileError& error) {
+    report(error.path() + ": cannot be written: " + error.what());
+    return AllPairsOutcome::folder_unwritable;
+  }
+  return complete ? AllPairsOutcome::complete : AllPairsOutcome::incomplete;
+}
+
+}  // namespace mapcli
