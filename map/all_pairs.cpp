@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "equilibrium/binary_selection.h"
+#include "map/database_show.h"
 #include "map/picture_run.h"
 #include "results/output_file.h"
 
@@ -22,21 +23,6 @@ namespace mapcli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Pair {
-  std::string A, B;
-  std::string name() const { return A + "-" + B; }
-};
-
-std::vector<Pair> pairs_of(const equilibrium::DatabaseDescription& database) {
-  std::vector<std::string> elements;
-  for (const equilibrium::ElementDescription& element : database.elements)
-    if (element.name != equilibrium::kVacancy && element.name != "/-") elements.push_back(element.name);
-  std::vector<Pair> pairs;
-  for (std::size_t a = 0; a < elements.size(); ++a)
-    for (std::size_t b = a + 1; b < elements.size(); ++b) pairs.push_back({elements[a], elements[b]});
-  return pairs;
-}
 
 std::string status_text(PairStatus status) {
   switch (status) {
@@ -80,7 +66,7 @@ std::optional<std::string> ready_folder(const fs::path& folder) {
 
 // Maps one pair and writes its files: the JSON and the invariants together
 // or neither, then the picture drawn from that JSON.
-PairMap map_and_write(const equilibrium::DatabaseDescription& database, const Pair& pair,
+PairMap map_and_write(const equilibrium::DatabaseDescription& database, const ElementPair& pair,
                       const AllPairsRequest& request, const std::optional<std::string>& plot) {
   PairMap map = map_pair(database, pair.A, pair.B, request.pair);
   if (map.status == PairStatus::failed) return map;
@@ -140,6 +126,31 @@ class Results {
 
 }  // namespace
 
+std::vector<ElementPair> element_pairs(const equilibrium::DatabaseDescription& database) {
+  std::vector<std::string> elements;
+  for (const equilibrium::ElementDescription& element : database.elements)
+    if (element.name != equilibrium::kVacancy && element.name != "/-") elements.push_back(element.name);
+  std::vector<ElementPair> pairs;
+  for (std::size_t a = 0; a < elements.size(); ++a)
+    for (std::size_t b = a + 1; b < elements.size(); ++b) pairs.push_back({elements[a], elements[b]});
+  return pairs;
+}
+
+std::vector<ElementPair> named_pairs(const equilibrium::DatabaseDescription& database, const std::string& list) {
+  const std::vector<ElementPair> all = element_pairs(database);
+  std::vector<bool> named(all.size(), false);
+  for (const std::string& name : upper_case_list(list)) {
+    const auto is = [&](const ElementPair& pair) { return name == pair.name() || name == pair.B + "-" + pair.A; };
+    const auto found = std::find_if(all.begin(), all.end(), is);
+    if (found == all.end()) throw DatabaseError("--pairs: \"" + name + "\" is no pair A-B of the database's elements");
+    named[std::size_t(found - all.begin())] = true;
+  }
+  std::vector<ElementPair> pairs;
+  for (std::size_t k = 0; k < all.size(); ++k)
+    if (named[k]) pairs.push_back(all[k]);
+  return pairs;
+}
+
 AllPairsOutcome map_all_pairs(const equilibrium::DatabaseDescription& database, const AllPairsRequest& request,
                               const std::function<void(const std::string&)>& report) {
   if (const auto fault = ready_folder(request.folder)) {
@@ -152,7 +163,7 @@ AllPairsOutcome map_all_pairs(const equilibrium::DatabaseDescription& database, 
     if (!plot) report("phasediagram-plot is not beside this program: the maps are written without pictures");
   }
 
-  const std::vector<Pair> pairs = pairs_of(database);
+  const std::vector<ElementPair>& pairs = request.pairs;
   Results results(pairs.size());
   std::atomic<std::size_t> next = 0;
   const unsigned jobs = request.jobs > 0 ? request.jobs : std::max(1u, std::thread::hardware_concurrency());

@@ -6,14 +6,30 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "equilibrium/phase_description.h"
 #include "map/pair_map.h"
 
 namespace mapcli {
 
+struct ElementPair {
+  std::string A, B;
+  std::string name() const { return A + "-" + B; }
+};
+
+// Every pair of the database's elements in database order, A the earlier;
+// vacancies and the electron are no elements here.
+std::vector<ElementPair> element_pairs(const equilibrium::DatabaseDescription& database);
+
+// The pairs that `list` names ("A-B,C-D", in any case, either element first),
+// as element_pairs orders and writes them. Throws DatabaseError (of
+// map/database_show.h) for a name that is no pair of the database.
+std::vector<ElementPair> named_pairs(const equilibrium::DatabaseDescription& database, const std::string& list);
+
 struct AllPairsRequest {
   std::string folder;  // made when missing
+  std::vector<ElementPair> pairs;
   PairRequest pair;
   unsigned jobs = 0;  // threads; 0: one for each processor
   // Whether to draw pictures at all; they are drawn only when the plotting
@@ -27,9 +43,7 @@ enum class AllPairsOutcome {
   folder_unwritable,  // the folder or its index could not be written
 };
 
-// The pairs are those of the database's elements in database order, A the
-// earlier; vacancies and the electron are no elements here. Each message for
-// a person (a pair's failure or unsolved change, a missing plotting program,
+// Maps the request's pairs in its order. Each message for a person (a pair's failure or unsolved change, a missing plotting program,
 // an unwritable folder) goes to `report` at once, pair by pair in the index's
 // order.
 AllPairsOutcome map_all_pairs(const equilibrium::DatabaseDescription& database, const AllPairsRequest& request,

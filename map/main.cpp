@@ -101,6 +101,7 @@ constexpr std::string_view kHelp =
     "                       phasediagram-plot) and index.csv; with --phases,\n"
     "                       --from, --to, --step, --celsius, --wt\n"
     "  --jobs N             pairs mapped side by side (default: one per processor)\n"
+    "  --pairs A-B,C-D,...  only these pairs (to share the pairs among machines)\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
@@ -122,7 +123,7 @@ struct Options {
   std::optional<std::string> masses;
   std::optional<std::string> elements, phases;  // databases only
   std::optional<std::string> all_pairs;          // the folder of every pair's map
-  std::optional<std::string> jobs;
+  std::optional<std::string> jobs, pairs;
 };
 
 struct Failure {
@@ -208,6 +209,7 @@ Options parse_command_line(int argc, char** argv) {
     else if (argument == "--phases") options.phases = value();
     else if (argument == "--all-pairs") options.all_pairs = value();
     else if (argument == "--jobs") options.jobs = value();
+    else if (argument == "--pairs") options.pairs = value();
     else if (argument.size() > 1 && argument.front() == '-') fail("unknown option " + argument);
     else if (answer_given) fail("one answer file only, but " + argument + " is a second");
     else {
@@ -217,7 +219,7 @@ Options parse_command_line(int argc, char** argv) {
   }
   if (!options.help && !answer_given) fail("no answer file given");
   if (!(options.step > 0.0)) fail("--step must be above 0");
-  if (options.jobs && !options.all_pairs) fail("--jobs applies to --all-pairs");
+  if ((options.jobs || options.pairs) && !options.all_pairs) fail("--jobs and --pairs apply to --all-pairs");
   if (options.masses) {
     const std::size_t comma = options.masses->find(',');
     if (comma == std::string::npos) fail("--masses takes two molar masses in g/mol, as 207.2,118.71");
@@ -524,6 +526,7 @@ int run_all_pairs(const Options& options) {
   equilibrium::DatabaseDescription database;
   try {
     database = mapcli::read_database(name, contents);
+    request.pairs = options.pairs ? mapcli::named_pairs(database, *options.pairs) : mapcli::element_pairs(database);
     if (options.phases) request.pair.phases = mapcli::upper_case_list(*options.phases);
     // A phase missing from every pair is a mistake of the command line.
     for (const std::string& phase : request.pair.phases.value_or(std::vector<std::string>{}))

@@ -78,6 +78,18 @@ TEST(AllPairs, EveryPairMappedAsOnePairIsAndIndexedTheSameForOneAndTwoJobs) {
   EXPECT_EQ(file(folder.path() / "jobs-1/maps/A-B-invariants.csv"), file(folder.path() / "ab.csv"));
 }
 
+// Machines that share the pairs write index lines that the whole index holds.
+TEST(AllPairs, OnlyThePairsNamedAreMappedAsTheWholeIndexNamesThem) {
+  e2e::TempFolder folder;
+  const auto run = run_map({"abc.tdb", "--all-pairs", "maps", "--step", "20", "--pairs", "c-b,A-B,b-a"}, folder.path(),
+                           write_database);
+  EXPECT_EQ(run.err, "phasediagram-map: B-C: no phase of the database takes B-C" + kNoPhaseReasons + "\n");
+  EXPECT_EQ(run.status, 3);
+  std::string index = kIndex;
+  index.erase(index.find("A-C,"), index.find("B-C,") - index.find("A-C,"));
+  EXPECT_EQ(file(folder.path() / "maps/index.csv"), index);
+}
+
 TEST(AllPairs, ADatabaseWhosePairsAllMapEndsWithStatusZero) {
   e2e::TempFolder folder;
   const auto run = run_map({std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/pbsn.tdb", "--all-pairs",
@@ -142,7 +154,11 @@ TEST(AllPairs, OptionsThatDoNotApplyAreRefusedBeforeAnythingIsWritten) {
       {"no jobs", {"abc.tdb", "--all-pairs", "maps", "--jobs", "0"},
        "phasediagram-map: --jobs: \"0\" is not a whole number above 0\n"},
       {"jobs alone", {"abc.tdb", "--elements", "A,B", "--jobs", "2"},
-       "phasediagram-map: --jobs applies to --all-pairs\n"},
+       "phasediagram-map: --jobs and --pairs apply to --all-pairs\n"},
+      {"no such pair", {"abc.tdb", "--all-pairs", "maps", "--pairs", "A-B,A-D"},
+       "phasediagram-map: --pairs: \"A-D\" is no pair A-B of the database's elements\n"},
+      {"an element paired with itself", {"abc.tdb", "--all-pairs", "maps", "--pairs", "a-a"},
+       "phasediagram-map: --pairs: \"A-A\" is no pair A-B of the database's elements\n"},
       {"a phase of no pair", {"abc.tdb", "--all-pairs", "maps", "--phases", "LIQUID,BCC_A2"},
        "phasediagram-map: abc.tdb: phase BCC_A2 is not in the database\n"},
       {"an answer file", {"lens.txt", "--all-pairs", "maps"},
