@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -170,8 +171,18 @@ AllPairsOutcome map_all_pairs(const equilibrium::DatabaseDescription& database, 
   std::vector<std::jthread> workers;
   for (unsigned j = 0; j < std::min<std::size_t>(jobs, pairs.size()); ++j)
     workers.emplace_back([&] {
-      for (std::size_t k = next++; k < pairs.size(); k = next++)
-        results.put(k, map_and_write(database, pairs[k], request, plot));
+      for (std::size_t k = next++; k < pairs.size(); k = next++) {
+        try {
+          results.put(k, map_and_write(database, pairs[k], request, plot));
+        } catch (const std::bad_alloc&) {
+          // Out of memory past the mapping: this pair fails, the others go on.
+          PairMap failed;
+          failed.A = pairs[k].A;
+          failed.B = pairs[k].B;
+          failed.messages = {"not enough memory"};
+          results.put(k, std::move(failed));
+        }
+      }
     });
 
   std::vector<PairMap> done;
