@@ -43,7 +43,7 @@ std::string csv_field(const std::string& text) {
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between) {
   std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  for (std::size_t k = 0; k < parts.size(); ++k) text += (k == 0 ? "" : between) + parts[k];
   return text;
 }
 
