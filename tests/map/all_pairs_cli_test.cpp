@@ -134,6 +134,34 @@ TEST(AllPairs, AOnePhasePairIsMappedButNotDrawn) {
                                "A-B,LIQUID,0,ok,\"no picture: one phase throughout, no boundary to draw\"\n"));
 }
 
+TEST(AllPairs, APairWhoseFilesCannotBeWrittenFailsWithTheReason) {
+  struct Case {
+    const char* in_the_way;  // a folder where the pair writes this file
+    std::string message;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      // The JSON and the invariants are written together or not at all.
+      {"A-B.json", "maps/A-B.json: cannot be written: Is a directory", {"A-B.json", "index.csv"}},
+      {"A-B.png", "no picture: phasediagram-plot ended with status 1: cannot write maps/A-B.png: Is a directory",
+       {"A-B-invariants.csv", "A-B.json", "A-B.png", "index.csv"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_the_way);
+    e2e::TempFolder folder;
+    const auto run = run_map({"abc.tdb", "--all-pairs", "maps", "--step", "20", "--pairs", "A-B"}, folder.path(),
+                             [&](const fs::path& work) {
+                               write_database(work);
+                               fs::create_directories(work / "maps" / c.in_the_way);
+                             });
+    EXPECT_EQ(run.err, "phasediagram-map: A-B: " + c.message + "\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(e2e::folder_entries(folder.path() / "maps"), c.left);
+    EXPECT_EQ(file(folder.path() / "maps/index.csv"),
+              "pair,phases,invariants,status,message\nA-B,LIQUID;FCC_A1,3,failed," + c.message + "\n");
+  }
+}
+
 TEST(AllPairs, OptionsThatDoNotApplyAreRefusedBeforeAnythingIsWritten) {
   struct Case {
     const char* name;
