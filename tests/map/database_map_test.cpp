@@ -2,8 +2,6 @@
 // diagrams, every three-phase point against the fields it separates, and the
 // same map with the elements named the other way round.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,18 +11,13 @@
 #include "equilibrium/database_system.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
+#include "example_database.h"
 #include "tdb/tdb_reader.h"
 
 namespace {
 
 using equilibrium::InvariantKind;
-
-equilibrium::System database(const std::string& file, const std::string& A, const std::string& B) {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/" + file);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(contents.str()), A, B));
-}
+using maptest::example_database;
 
 constexpr double kStep = 2.0;
 
@@ -95,7 +88,7 @@ TEST(DatabaseMap, InvariantsAreCompleteConsistentAndNearThePublishedDiagrams) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const equilibrium::PhaseMap map = map_of(database(c.file, c.A, c.B));
+    const equilibrium::PhaseMap map = map_of(example_database(c.file, c.A, c.B));
     EXPECT_TRUE(equilibrium::complete(map));
     ASSERT_EQ(map.invariants.size(), c.expected.size());
     for (std::size_t k = 0; k < c.expected.size(); ++k) {
@@ -113,8 +106,8 @@ TEST(DatabaseMap, InvariantsAreCompleteConsistentAndNearThePublishedDiagrams) {
 }
 
 TEST(DatabaseMap, NamingTheElementsTheOtherWayRoundMirrorsTheMap) {
-  const equilibrium::PhaseMap forward = map_of(database("alzn_mey.tdb", "AL", "ZN"));
-  const equilibrium::PhaseMap mirrored = map_of(database("alzn_mey.tdb", "ZN", "AL"));
+  const equilibrium::PhaseMap forward = map_of(example_database("alzn_mey.tdb", "AL", "ZN"));
+  const equilibrium::PhaseMap mirrored = map_of(example_database("alzn_mey.tdb", "ZN", "AL"));
   ASSERT_EQ(forward.invariants.size(), mirrored.invariants.size());
   for (std::size_t k = 0; k < forward.invariants.size(); ++k) {
     const equilibrium::Invariant& a = forward.invariants[k];
