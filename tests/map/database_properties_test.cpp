@@ -1,6 +1,7 @@
 // The relations every map keeps, on the shipped databases: naming the
 // elements the other way round mirrors the map, a phase that is never stable
-// changes nothing, and a coarser grid finds the same invariants.
+// changes nothing, a coarser grid finds the same invariants, and a tie-line
+// to a pure solid ends where its element's potential is the solid's G.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "equilibrium/database_system.h"
+#include "equilibrium/gibbs_energy.h"
 #include "equilibrium/phase_mapping.h"
 #include "example_database.h"
 
@@ -133,6 +135,28 @@ TEST(DatabaseProperties, AGridOf2KAndOneOf5KFindTheSameInvariants) {
     SCOPED_TRACE(d.file);
     expect_same_invariants(map_of(maptest::example_database(d.file, d.A, d.B), d, 2.0), maps_at_5K()[i], false);
   }
+}
+
+// Cu-Mg's hcp holds magnesium only; a solver that stopped short left the
+// liquidus beside it at its starting grid composition.
+TEST(DatabaseProperties, ATieLineToAPureSolidEndsWhereItsElementHasTheSolidsEnergy) {
+  int checked = 0;
+  for (std::size_t i = 0; i < databases().size(); ++i) {
+    SCOPED_TRACE(databases()[i].file);
+    const PhaseMap& map = maps_at_5K()[i];
+    for (const equilibrium::TieLine& t : map.tielines) {
+      const auto at = [&](int phase) {
+        return equilibrium::PhaseAtT::of(map.system.phases[std::size_t(phase - 1)], t.T);
+      };
+      const equilibrium::PhaseAtT a = at(t.phase_a), b = at(t.phase_b);
+      if (b.point_at_end != 1 || a.point_at_end >= 0) continue;
+      ++checked;
+      EXPECT_EQ(t.x_b, 1.0);
+      EXPECT_NEAR(a.mu_B(equilibrium::Composition::from_x(t.x_a)), b.G(equilibrium::Composition::from_x(1.0)), 1e-4)
+          << name(map, t.phase_a) << " at " << t.T << " K";
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
