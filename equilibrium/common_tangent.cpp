@@ -16,6 +16,11 @@ namespace equilibrium {
 // Special cases: a zero curvature or coinciding compositions make the system
 // singular: no result. A pair that ends within 1e-9 of each other is no
 // tangent either (the trivial solution of a phase against itself).
+// A phase held at its point at an end (PhaseAtT::point_at_end) takes no
+// unknown: the tangent from that point to the other curve is Newton's method
+// in the other logit alone, on μB (at x = 1) or μA (at x = 0) equal to the
+// point's G. Only a whole step counts for convergence: one cut to 2 in u is
+// small because it was cut.
 // Accuracy: iterates until both compositions move by less than 1e-15 and
 // (where both curves keep them) their minor fractions by less than 1e-10 of
 // themselves, which
@@ -24,14 +29,60 @@ namespace equilibrium {
 // that the rounding of the potentials (about 1e-12 J/mol) moves the solution
 // by up to that much.
 
+namespace {
+
+constexpr double kMaxStep = 2.0;
+
+// The composition of `curve` whose tangent passes through `point`'s G at its end.
+std::optional<Composition> tangent_to_point(const PhaseAtT& curve, const PhaseAtT& point, double x) {
+  if (!(x > 0.0 && x < 1.0)) return std::nullopt;
+  const Composition end = Composition::from_x(double(point.point_at_end));
+  const bool at_B = point.point_at_end == 1;
+  const double G_end = point.G(end);
+  const double relative_weight = curve.keeps_minor_fraction() ? 1e-5 : 0.0;
+  Composition c = Composition::from_x(x);
+  double u = c.logit();
+  double previous_move = 1.0;
+  for (int step = 0; step < 400; ++step) {
+    const double F = (at_B ? curve.mu_B(c) : curve.mu_A(c)) - G_end;
+    const double dF = (at_B ? c.y : -c.x) * curve.scaled_curvature(c);
+    double du = -F / dF;
+    if (!std::isfinite(du)) return std::nullopt;
+    const bool cut = std::fabs(du) > kMaxStep;
+    if (cut) du = std::copysign(kMaxStep, du);
+    u += du;
+    const Composition next = Composition::from_logit(u);
+    const double moved = std::max(std::fabs(next.x - c.x), relative_weight * std::fabs(du));
+    c = next;
+    const bool stalled = moved < 1e-10 && moved > 0.25 * previous_move;
+    previous_move = moved;
+    if (!cut && (moved < 1e-15 || stalled)) return c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseAtT& b, double x_a, double x_b) {
+  if (a.point_at_end >= 0 && b.point_at_end >= 0) {
+    if (a.point_at_end == b.point_at_end) return std::nullopt;
+    const double xa = a.point_at_end, xb = b.point_at_end;
+    return TangentPair{xa, xb, 1.0 - xa, 1.0 - xb};
+  }
+  if (b.point_at_end >= 0 || a.point_at_end >= 0) {
+    const bool b_held = b.point_at_end >= 0;
+    const double x_end = b_held ? b.point_at_end : a.point_at_end;
+    const auto c = b_held ? tangent_to_point(a, b, x_a) : tangent_to_point(b, a, x_b);
+    if (!c || std::fabs(c->x - x_end) < 1e-9) return std::nullopt;
+    if (b_held) return TangentPair{c->x, x_end, c->y, 1.0 - x_end};
+    return TangentPair{x_end, c->x, 1.0 - x_end, c->y};
+  }
   if (!(x_a > 0.0 && x_a < 1.0 && x_b > 0.0 && x_b < 1.0)) return std::nullopt;
   Composition ca = Composition::from_x(x_a);
   Composition cb = Composition::from_x(x_b);
   double u_a = ca.logit();
   double u_b = cb.logit();
   constexpr int kMaxSteps = 400;
-  constexpr double kMaxStep = 2.0;
   const double kRelativeWeight = a.keeps_minor_fraction() && b.keeps_minor_fraction() ? 1e-5 : 0.0;
   double previous_move = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
@@ -45,7 +96,8 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
     double du_b = (ca.y * F1 + ca.x * F2) / (Sb * separation);
     if (!std::isfinite(du_a) || !std::isfinite(du_b)) return std::nullopt;
     const double largest = std::max(std::fabs(du_a), std::fabs(du_b));
-    if (largest > kMaxStep) {
+    const bool cut = largest > kMaxStep;
+    if (cut) {
       du_a *= kMaxStep / largest;
       du_b *= kMaxStep / largest;
     }
@@ -62,7 +114,7 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
     cb = nb;
     const bool stalled = moved < 1e-10 && moved > 0.25 * previous_move;
     previous_move = moved;
-    if (moved < 1e-15 || stalled) {
+    if (!cut && (moved < 1e-15 || stalled)) {
       if (std::fabs(ca.x - cb.x) < 1e-9) return std::nullopt;
       return TangentPair{ca.x, cb.x, ca.y, cb.y};
     }

@@ -47,11 +47,13 @@ Composition Composition::from_logit(double u) {
 }
 
 namespace {
-PhaseAtT of_model(ModelCurve curve) {
+PhaseAtT of_model(const CompoundEnergy& phase, ModelCurve curve) {
   PhaseAtT p;
   p.GA = curve.G_nearest_A();
   p.GB = curve.G_nearest_B();
   p.model = std::make_shared<const ModelCurve>(std::move(curve));
+  if (phase.kind() == PhaseKind::compound && (phase.x_min() == 0.0 || phase.x_min() == 1.0))
+    p.point_at_end = int(phase.x_min());
   return p;
 }
 
@@ -62,12 +64,12 @@ constexpr double kFourthStep = 1e-4;
 }  // namespace
 
 PhaseAtT PhaseAtT::of(const Phase& phase, double T) {
-  if (phase.model) return of_model(ModelCurve::at(*phase.model, T));
+  if (phase.model) return of_model(*phase.model, ModelCurve::at(*phase.model, T));
   return {phase.GA.at(T), phase.GB.at(T), phase.L[0].at(T), phase.L[1].at(T), phase.L[2].at(T), kGasConstant * T, nullptr};
 }
 
 PhaseAtT PhaseAtT::slope_at(const Phase& phase, double T) {
-  if (phase.model) return of_model(ModelCurve::slope(*phase.model, T));
+  if (phase.model) return of_model(*phase.model, ModelCurve::slope(*phase.model, T));
   return slope_in_T(phase);
 }
 

@@ -43,6 +43,11 @@ struct PhaseAtT {
   // A database phase's curve; the coefficients above then hold only its
   // energies at the ends of its range (GA, GB), for scale.
   std::shared_ptr<const ModelCurve> model;
+  // 0 or 1 for a database compound of one element, a point at that end of
+  // the range; −1 otherwise. Its tangent from a line that rises past the end
+  // would touch its stiff parabola outside (0, 1), where no logit reaches:
+  // the solvers hold such a phase at its point instead.
+  int point_at_end = -1;
 
   // Whether the curve keeps a minor fraction's relative digits however small:
   // an answer file's phase is formed from x and 1 − x as given; a database

@@ -74,6 +74,11 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
 // those of the second; dμA/du = −x·S, dμB/du = (1−x)·S with S = x(1−x)·G″,
 // and d/dT is the same expression formed with the temperature coefficients,
 // since every term is linear in T at fixed x. Steps are cut to 50 K and 2 in u.
+// A compound of one element (a pure solid in a database) is a point at x = 0
+// or 1, and no logit reaches its parabola's tangent when that lies past the
+// end: its two rows are replaced by μB (or μA) of the middle phase equal to
+// its G, and its own composition held. Only a whole Newton step counts for
+// convergence: a cut one is small because it was cut.
 // Accuracy: iterates until T moves by less than 1e-10 K and every composition
 // by less than 1e-14, or the steps stop shrinking at the residuals' rounding
 // (below 1e-5 K and 1e-9).
@@ -86,6 +91,12 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
   for (int k = 0; k < 3; ++k) {
     if (!(x[k] >= 0.0 && x[k] <= 1.0)) return std::nullopt;
     u[k] = x[k] == 0.0 ? -kOuterLogit : x[k] == 1.0 ? kOuterLogit : Composition::from_x(x[k]).logit();
+  }
+  // The end at which an outer phase is a point, if it is one.
+  std::array<std::optional<double>, 3> pure{};
+  for (int k : {0, 2}) {
+    const int end = PhaseAtT::of(system.phases[phases[k]], T).point_at_end;
+    if (end >= 0) pure[k] = double(end);
   }
   // A step in u is a relative step of the minor fraction, which counts near
   // an end where every curve keeps it (PhaseAtT::keeps_minor_fraction).
@@ -114,6 +125,16 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     for (int side = 0; side < 2; ++side) {
       const int k = side == 0 ? 0 : 2;
       const std::size_t row = std::size_t(2 * side);
+      if (pure[k]) {
+        const Composition end = Composition::from_x(*pure[k]);
+        const bool at_B = *pure[k] == 1.0;
+        r[row] = -((at_B ? muB[1] : muA[1]) - at[k].G(end));
+        J[row] = {(at_B ? muB_T[1] : muA_T[1]) - slope[k].G(end), 0.0, (at_B ? c[1].y : -c[1].x) * S[1], 0.0};
+        r[row + 1] = 0.0;
+        J[row + 1] = {};
+        J[row + 1][std::size_t(k + 1)] = 1.0;
+        continue;
+      }
       r[row] = -(muA[k] - muA[1]);
       r[row + 1] = -(muB[k] - muB[1]);
       J[row] = {muA_T[k] - muA_T[1], 0.0, c[1].x * S[1], 0.0};
@@ -135,12 +156,12 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     }
     if (!std::isfinite(T)) return std::nullopt;
     const double size = std::max(std::fabs(scale * delta[0]) * 1e-4, moved);
-    const bool done = converged(size, previous);
+    const bool done = scale == 1.0 && converged(size, previous);
     previous = size;
     if (done) {
       ThreePhasePoint point{T, {}};
       for (int k = 0; k < 3; ++k) {
-        const Composition solved = Composition::from_logit(u[k]);
+        const Composition solved = pure[k] ? Composition::from_x(*pure[k]) : Composition::from_logit(u[k]);
         point.x[k] = solved.x;
         point.y[k] = solved.y;
       }

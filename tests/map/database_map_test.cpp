@@ -1,30 +1,22 @@
-// Maps of the shipped databases: their invariant points against the published
-// diagrams, every three-phase point against the fields it separates, and the
-// same map with the elements named the other way round.
+// Maps of databases: the shipped ones' invariant points against the published
+// diagrams and every three-phase point against the fields it separates, and
+// small ones against their closed forms.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/binary_selection.h"
+#include "equilibrium/compound_energy.h"
 #include "equilibrium/database_system.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
-#include "tdb/tdb_reader.h"
+#include "example_database.h"
 
 namespace {
 
 using equilibrium::InvariantKind;
-
-equilibrium::System database(const std::string& file, const std::string& A, const std::string& B) {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/" + file);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(contents.str()), A, B));
-}
+using maptest::example_database;
 
 constexpr double kStep = 2.0;
 
@@ -95,7 +87,7 @@ TEST(DatabaseMap, InvariantsAreCompleteConsistentAndNearThePublishedDiagrams) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const equilibrium::PhaseMap map = map_of(database(c.file, c.A, c.B));
+    const equilibrium::PhaseMap map = map_of(example_database(c.file, c.A, c.B));
     EXPECT_TRUE(equilibrium::complete(map));
     ASSERT_EQ(map.invariants.size(), c.expected.size());
     for (std::size_t k = 0; k < c.expected.size(); ++k) {
@@ -112,39 +104,27 @@ TEST(DatabaseMap, InvariantsAreCompleteConsistentAndNearThePublishedDiagrams) {
   }
 }
 
-TEST(DatabaseMap, NamingTheElementsTheOtherWayRoundMirrorsTheMap) {
-  const equilibrium::PhaseMap forward = map_of(database("alzn_mey.tdb", "AL", "ZN"));
-  const equilibrium::PhaseMap mirrored = map_of(database("alzn_mey.tdb", "ZN", "AL"));
-  ASSERT_EQ(forward.invariants.size(), mirrored.invariants.size());
-  for (std::size_t k = 0; k < forward.invariants.size(); ++k) {
-    const equilibrium::Invariant& a = forward.invariants[k];
-    const equilibrium::Invariant& b = mirrored.invariants[k];
-    EXPECT_EQ(a.kind, b.kind);
-    EXPECT_NEAR(a.T, b.T, 1e-6);
-    ASSERT_EQ(a.compositions.size(), b.compositions.size());
-    for (std::size_t i = 0; i < a.compositions.size(); ++i)
-      EXPECT_NEAR(a.compositions[i], 1.0 - b.compositions[b.compositions.size() - 1 - i], 1e-8);
-  }
-  ASSERT_EQ(forward.tielines.size(), mirrored.tielines.size());
-}
-
-// A compound is a point: a tie-line to it is the tangent from that point,
-// here against an ideal liquid, whose tangent point a bisection finds
-// independently.
-TEST(DatabaseMap, ATieLineToACompoundIsTheTangentFromItsPoint) {
-  const char* const kCompound = R"(
+// Two elements whose liquid mixes ideally, with the energies of the pure
+// liquids as reference: the other phases of the small databases below.
+const std::string kIdealLiquid = R"(
  ELEMENT A FCC_A1 10 0 0 !
  ELEMENT B FCC_A1 20 0 0 !
  PHASE LIQUID:L % 1 1 !
  CONSTITUENT LIQUID:L :A,B : !
  PARAMETER G(LIQUID,A;0) 300 0; 3000 N !
  PARAMETER G(LIQUID,B;0) 300 0; 3000 N !
+)";
+
+// A compound is a point: a tie-line to it is the tangent from that point,
+// here against an ideal liquid, whose tangent point a bisection finds
+// independently.
+TEST(DatabaseMap, ATieLineToACompoundIsTheTangentFromItsPoint) {
+  const std::string compound = kIdealLiquid + R"(
  PHASE AB % 2 1 1 !
  CONSTITUENT AB :A : B : !
  PARAMETER G(AB,A:B;0) 300 -14000; 3000 N !
 )";
-  const equilibrium::System system =
-      equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(kCompound), "A", "B"));
+  const equilibrium::System system = maptest::database_system_of(compound, "A", "B");
   const double T = 1000.0, RT = 8.31451 * T, G_compound = -7000.0;  // per mole of atoms
   const auto G = [&](double x) { return RT * (x * std::log(x) + (1 - x) * std::log1p(-x)); };
   const auto G_1 = [&](double x) { return RT * (std::log(x) - std::log1p(-x)); };
@@ -168,3 +148,52 @@ TEST(DatabaseMap, ATieLineToACompoundIsTheTangentFromItsPoint) {
 }
 
 }  // namespace
+
+// Two solids that dissolve nothing, points at x = 0 and x = 1, and an ideal
+// liquid: the liquidus is x = exp(G_B/RT) on B's side and 1 − x = exp(G_A/RT)
+// on A's, and the eutectic is where both hold, found here by bisection. The
+// line through B's point rises towards B at the eutectic, past where a
+// tangent to B's curve could touch it inside the range; named the other way
+// round, A's point has that trouble.
+TEST(DatabaseMap, AEutecticOfTwoPureSolidsIsWhereTheLiquidMeetsBoth) {
+  const std::string two_pure_solids = kIdealLiquid + R"(
+ PHASE SOLID_A % 1 1 !
+ CONSTITUENT SOLID_A :A : !
+ PARAMETER G(SOLID_A,A;0) 300 -10000+10*T; 3000 N !
+ PHASE SOLID_B % 1 1 !
+ CONSTITUENT SOLID_B :B : !
+ PARAMETER G(SOLID_B,B;0) 300 -8000+10*T; 3000 N !
+)";
+  const auto G_A = [](double T) { return -10000 + 10 * T; };
+  const auto G_B = [](double T) { return -8000 + 10 * T; };
+  const auto R = equilibrium::kDatabaseGasConstant;
+  // Below the eutectic the two liquidus compositions add up to less than 1.
+  const auto apart = [&](double T) { return std::exp(G_A(T) / (R * T)) + std::exp(G_B(T) / (R * T)) - 1.0; };
+  double lo = 400, hi = 800;
+  for (int k = 0; k < 200; ++k) (apart(0.5 * (lo + hi)) < 0 ? lo : hi) = 0.5 * (lo + hi);
+  const double T_eutectic = 0.5 * (lo + hi), x_eutectic = std::exp(G_B(T_eutectic) / (R * T_eutectic));
+
+  for (const bool A_first : {true, false}) {
+    SCOPED_TRACE(A_first ? "A, B" : "B, A");
+    const equilibrium::System system =
+        maptest::database_system_of(two_pure_solids, A_first ? "A" : "B", A_first ? "B" : "A");
+    const equilibrium::PhaseMap map = equilibrium::compute_map(system, {500, 1100, 5});
+    EXPECT_TRUE(equilibrium::complete(map));
+    ASSERT_EQ(map.invariants.size(), 3u);
+    const equilibrium::Invariant& eutectic = map.invariants[0];
+    EXPECT_EQ(eutectic.kind, InvariantKind::Eutectic);
+    EXPECT_NEAR(eutectic.T, T_eutectic, 1e-6);
+    const double x_liquid = A_first ? x_eutectic : 1.0 - x_eutectic;
+    EXPECT_EQ(eutectic.compositions, (std::vector<double>{0.0, eutectic.compositions[1], 1.0}));
+    EXPECT_NEAR(eutectic.compositions[1], x_liquid, 1e-9);
+    // Every tie-line to a pure solid ends on the liquidus.
+    for (const equilibrium::TieLine& t : map.tielines) {
+      const double T = t.T, RT = R * T;
+      const bool liquid_left = name(map, t.phase_a) == "LIQUID";
+      if (!liquid_left && name(map, t.phase_b) != "LIQUID") continue;
+      const double x_liquid_B = A_first ? (liquid_left ? t.x_a : t.x_b) : 1.0 - (liquid_left ? t.x_a : t.x_b);
+      const bool meets_B = name(map, liquid_left ? t.phase_b : t.phase_a) == "SOLID_B";
+      EXPECT_NEAR(x_liquid_B, meets_B ? std::exp(G_B(T) / RT) : -std::expm1(G_A(T) / RT), 1e-9) << T;
+    }
+  }
+}

@@ -1,0 +1,31 @@
+// The shipped databases, read and cut down to a binary as phasediagram-map
+// does.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "equilibrium/binary_selection.h"
+#include "equilibrium/database_system.h"
+#include "tdb/tdb_reader.h"
+
+namespace maptest {
+
+inline std::string example_database_text(const std::string& file) {
+  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/" + file);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// `text` is a whole database; A is the first element named.
+inline equilibrium::System database_system_of(const std::string& text, const std::string& A, const std::string& B) {
+  return equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(text), A, B));
+}
+
+inline equilibrium::System example_database(const std::string& file, const std::string& A, const std::string& B) {
+  return database_system_of(example_database_text(file), A, B);
+}
+
+}  // namespace maptest
