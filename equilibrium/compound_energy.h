@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +51,8 @@ class CompoundEnergy {
   // [x_min, x_max]: where an ordered phase's G bends most sharply.
   std::vector<double> ordered_compositions() const;
 
-  // Everything that does not depend on x, formed once per temperature.
+  // Everything that does not depend on x, formed once per temperature. Not
+  // to be shared between threads (it keeps the last point asked).
   class AtTemperature {
    public:
     // `one_minus_x` is 1 − x formed without cancellation near x = 1. Outside
@@ -74,6 +76,15 @@ class CompoundEnergy {
     Polynomial2 G_, G_T_;
     Polynomial2 curie_, curie_T_, moment_, moment_T_;
     bool magnetic_ = false;
+    // The last point asked and its energy: the solvers ask G, G′ and G″ at
+    // one point in turn, and a phase with two mixing sublattices would
+    // otherwise minimise over its site fractions for each.
+    mutable double last_x_ = -1.0, last_one_minus_x_ = -1.0;
+    mutable EnergyAtX last_;
+    // Where the last minimisation over the site fractions found a root, in
+    // the variable that walks the line (compound_energy.cpp): the start for
+    // the next.
+    mutable double last_root_ = std::numeric_limits<double>::quiet_NaN();
   };
   AtTemperature at_temperature(double T) const;
 
