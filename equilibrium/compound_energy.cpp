@@ -34,6 +34,47 @@ double mixing_entropy(double y, double c) {
 
 double clamp01(double y) { return std::clamp(y, 0.0, 1.0); }
 
+// The coefficients of p(m + h) in h (repeated synthetic division).
+void shift(std::vector<double>& p, double m) {
+  const std::size_t n = p.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = n - 1; j > i; --j) p[j - 1] += m * p[j];
+}
+
+// A lower bound, over the unit square, of the second derivative of
+// Σ c[i][j]·y1^i·y2^j along the direction (1, −k): that derivative's Taylor
+// expansion about the square's centre, its value there less every other
+// term's largest magnitude, and a margin for rounding.
+double least_curvature_along(const std::vector<std::vector<double>>& c, double k) {
+  std::size_t columns = 0;
+  for (const std::vector<double>& row : c) columns = std::max(columns, row.size());
+  const auto at = [&](std::size_t i, std::size_t j) { return i < c.size() && j < c[i].size() ? c[i][j] : 0.0; };
+  std::vector<std::vector<double>> d(c.size(), std::vector<double>(columns, 0.0));
+  for (std::size_t i = 0; i < c.size(); ++i)
+    for (std::size_t j = 0; j < columns; ++j) {
+      const double di = double(i), dj = double(j);
+      d[i][j] = (di + 2) * (di + 1) * at(i + 2, j) - 2.0 * k * (di + 1) * (dj + 1) * at(i + 1, j + 1) +
+                k * k * (dj + 2) * (dj + 1) * at(i, j + 2);
+    }
+  for (std::vector<double>& row : d) shift(row, 0.5);
+  for (std::size_t j = 0; j < columns; ++j) {
+    std::vector<double> column(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i) column[i] = d[i][j];
+    shift(column, 0.5);
+    for (std::size_t i = 0; i < d.size(); ++i) d[i][j] = column[i];
+  }
+  if (d.empty() || columns == 0) return 0.0;
+  double spread = 0.0, size = std::abs(d[0][0]);
+  for (std::size_t i = 0; i < d.size(); ++i)
+    for (std::size_t j = 0; j < columns; ++j)
+      if (i + j > 0) {
+        const double term = std::abs(d[i][j]) * std::pow(0.5, double(i + j));
+        spread += term;
+        size += term;
+      }
+  return d[0][0] - spread - (1e-12 * size + 1e-300);
+}
+
 }  // namespace
 
 // Each parameter becomes a product of one polynomial per mixing sublattice:
@@ -128,6 +169,25 @@ CompoundEnergy::AtTemperature CompoundEnergy::at_temperature(double T) const {
         break;
     }
   }
+  // The entropy's second derivative along a line is R·T·a1·(1/(y1·(1−y1)) +
+  // k/(y2·(1−y2))), never below R·T·a1·4·(1 + k).
+  if (kind_ == PhaseKind::two_sublattice_mixing) {
+    const double k = mixing_sites_[0] / mixing_sites_[1];
+    // (α − k·t)^j = Σ_m C(j, m)·(−k·t)^m·α^(j−m): the term of t^(i+m) and α^(j−m).
+    for (std::size_t i = 0; i < at.G_.c.size(); ++i)
+      for (std::size_t j = 0; j < at.G_.c[i].size(); ++j) {
+        double binomial = 1.0, power = 1.0;  // C(j, m), (−k)^m
+        for (std::size_t m = 0; m <= j; ++m) {
+          if (at.along_.size() <= i + m) at.along_.resize(i + m + 1);
+          std::vector<double>& row = at.along_[i + m];
+          if (row.size() <= j - m) row.resize(j - m + 1, 0.0);
+          row[j - m] += at.G_.c[i][j] * binomial * power;
+          binomial = binomial * double(j - m) / double(m + 1);
+          power *= -k;
+        }
+      }
+    at.convex_along_lines_ = least_curvature_along(at.G_.c, k) + at.RT_ * mixing_sites_[0] * 4.0 * (1.0 + k) > 0.0;
+  }
   return at;
 }
 
@@ -195,6 +255,22 @@ EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const 
   return e;
 }
 
+// A solution's G is most of the envelope's work: its logarithms and
+// polynomials for the slopes are left out, and the value is formed exactly as
+// at() forms it.
+double CompoundEnergy::AtTemperature::G(double x, double one_minus_x) const {
+  const CompoundEnergy& p = *phase_;
+  if (p.kind_ != PhaseKind::solution) return at(x, one_minus_x).G;
+  const double N = p.atoms_;
+  const double a = p.mixing_sites_[0];
+  const double y = (N * x - p.fixed_B_) / a;
+  const double c = (N * one_minus_x - p.fixed_A_) / a;
+  if (y < -1e-12 || c < -1e-12) return std::numeric_limits<double>::infinity();
+  const double yy = clamp01(y), cc = clamp01(c);
+  const double F = G_.value(yy, 0.0) + RT_ * a * mixing_entropy(yy, cc);
+  return (F + magnetic(yy).v) / N;
+}
+
 // Tc and β at the fraction y of B on the one mixing sublattice (any y for a
 // compound), each divided by the antiferromagnetic factor where negative.
 Varying CompoundEnergy::AtTemperature::magnetic(double y) const {
@@ -216,10 +292,12 @@ EnergyAtX CompoundEnergy::AtTemperature::solution(double y, double c) const {
   const double N = p.atoms_;
   const double a = p.mixing_sites_[0];
   const std::array<double, 6> P = G_.with_derivatives(y, 0.0);
-  Varying F{P[0] + RT_ * a * mixing_entropy(y, c),
-            P[1] + RT_ * a * (std::log(y) - std::log(c)),
+  const double ln_y = std::log(y), ln_c = std::log(c);
+  const double entropy = (y > 0.0 ? y * ln_y : 0.0) + (c > 0.0 ? c * ln_c : 0.0);
+  Varying F{P[0] + RT_ * a * entropy,
+            P[1] + RT_ * a * (ln_y - ln_c),
             P[3] + RT_ * a / (y * c),
-            G_T_.value(y, 0.0) + kDatabaseGasConstant * a * mixing_entropy(y, c)};
+            G_T_.value(y, 0.0) + kDatabaseGasConstant * a * entropy};
   const Varying mag = magnetic(y);
   F.v += mag.v, F.d1 += mag.d1, F.d2 += mag.d2, F.dT += mag.dT;
   EnergyAtX e;
@@ -362,22 +440,13 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
     return G_.value(q.y1, q.y2) + RT * (a1 * mixing_entropy(q.y1, q.c1) + a2 * mixing_entropy(q.y2, q.c2));
   };
 
-  // P along the line, in powers of y1: Σ c_ij·t^i·(α − k·t)^j. Its slope is
+  // P along the line, in powers of y1: Σ c_ij·t^i·(α − k·t)^j, its
+  // coefficients polynomials in α formed once per temperature. Its slope is
   // the derivative of P along the line, P₁ − k·P₂.
   const double alpha = std::max(C, 0.0) / a2;
-  std::size_t terms = 1;
-  for (std::size_t i = 0; i < G_.c.size(); ++i) terms = std::max(terms, i + G_.c[i].size());
-  Series along = Series::zero(terms);
-  for (std::size_t i = 0; i < G_.c.size(); ++i) {
-    Series power = Series::zero(1);
-    power.a[0] = 1.0;
-    for (std::size_t j = 0; j < G_.c[i].size(); ++j) {
-      for (std::size_t m = 0; m < power.n; ++m) along.a[i + m] += G_.c[i][j] * power.a[m];
-      power.a[power.n] = 0.0;
-      for (std::size_t m = power.n; m-- > 0;) power.a[m + 1] -= k * power.a[m], power.a[m] *= alpha;
-      ++power.n;
-    }
-  }
+  Series along = Series::zero(std::max<std::size_t>(1, along_.size()));
+  for (std::size_t i = 0; i < along_.size(); ++i)
+    for (std::size_t e = along_[i].size(); e-- > 0;) along.a[i] = along.a[i] * alpha + along_[i][e];
   const Series along_1 = along.derivative();
   const Series along_2 = along_1.derivative();
   const auto slope = [&](const Line::Point& q) { return along_1.at(q.y1) + entropy_slope(q); };
@@ -389,32 +458,40 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
         along_2.at(q.y1) + RT * a1 * (1.0 / (q.y1 * q.c1) + k / (q.y2 * q.c2));
     return curvature * line.L * e / ((1.0 + e) * (1.0 + e));
   };
-  // The one root of f′ on [ua, ub], where f′ is known to rise from fa < 0 to
-  // fb > 0. Newton's method from the root found at the previous x (the
-  // solvers and the envelope ask neighbouring compositions in turn) keeps a
-  // bracket and hands it to TOMS 748 where a step would leave it; any method
-  // that keeps a bracket finds the same root, as there is only one.
-  const auto rising_root = [&](double ua, double ub, double fa, double fb) -> std::optional<double> {
-    double lo = ua, hi = ub, f_lo = fa, f_hi = fb;
-    if (last_root_ > ua && last_root_ < ub) {
-      double u = last_root_;
-      for (int step = 0; step < 8; ++step) {
-        const Line::Point q = line.at(u);
-        const double f = slope(q);
-        if (!std::isfinite(f)) break;
-        if (f == 0.0) return last_root_ = u;
-        if (f < 0.0) lo = u, f_lo = f;
-        else hi = u, f_hi = f;
-        const double next = u - f / slope_in_u(u, q);
-        if (!(next > lo && next < hi)) break;
-        if (std::abs(next - u) <= 1e-15 * std::max(1.0, std::abs(u))) return last_root_ = next;
-        u = next;
-      }
+  // Newton's method on f′ from u inside a bracket that it narrows: the root
+  // where the steps converge, nothing where one would leave the bracket.
+  struct Bracket {
+    double lo, hi, f_lo, f_hi;
+  };
+  const auto newton = [&](double u, Bracket& b) -> std::optional<double> {
+    for (int step = 0; step < 8; ++step) {
+      const Line::Point q = line.at(u);
+      const double f = slope(q);
+      if (!std::isfinite(f)) break;
+      if (f == 0.0) return u;
+      if (f < 0.0) b.lo = u, b.f_lo = f;
+      else b.hi = u, b.f_hi = f;
+      const double next = u - f / slope_in_u(u, q);
+      if (!(next > b.lo && next < b.hi)) break;
+      if (std::abs(next - u) <= 1e-15 * std::max(1.0, std::abs(u))) return next;
+      u = next;
     }
+    return std::nullopt;
+  };
+  // The one root of f′ on [ua, ub], where f′ is known to rise from fa < 0 to
+  // fb > 0: Newton's method from the root found at the previous x (the
+  // solvers and the envelope ask neighbouring compositions in turn), then
+  // TOMS 748 on what is left of the bracket. Any method that keeps a bracket
+  // finds the same root, as there is only one.
+  const auto rising_root = [&](double ua, double ub, double fa, double fb) -> std::optional<double> {
+    Bracket b{ua, ub, fa, fb};
+    if (last_root_ > ua && last_root_ < ub)
+      if (const std::optional<double> root = newton(last_root_, b)) return last_root_ = *root;
     std::uintmax_t iterations = 200;
     try {
-      const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, lo, hi, f_lo,
-                                                          f_hi, boost::math::tools::eps_tolerance<double>(52), iterations);
+      const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, b.lo, b.hi,
+                                                          b.f_lo, b.f_hi, boost::math::tools::eps_tolerance<double>(52),
+                                                          iterations);
       return last_root_ = 0.5 * (root.first + root.second);
     } catch (const std::exception&) {
       return std::nullopt;
@@ -422,7 +499,16 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
   };
 
   std::vector<double> candidates;
-  if (line.L > 0.0) {
+  // Where f is convex along every line of this temperature, a point where
+  // f′ = 0 is the global minimum on its line, however it was found: Newton's
+  // method from the previous root, and the search below only where it fails.
+  if (line.L > 0.0 && convex_along_lines_ && std::isfinite(last_root_)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Bracket whole{-kEndOfLine, kEndOfLine, nan, nan};
+    if (const std::optional<double> root = newton(std::clamp(last_root_, -kEndOfLine, kEndOfLine), whole))
+      candidates.push_back(last_root_ = *root);
+  }
+  if (line.L > 0.0 && candidates.empty()) {
     std::vector<std::pair<double, double>> intervals{{-kEndOfLine, kEndOfLine}};
     for (int budget = 100000; !intervals.empty() && budget > 0; --budget) {
       const auto [ua, ub] = intervals.back();

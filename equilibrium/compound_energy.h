@@ -58,6 +58,8 @@ class CompoundEnergy {
     // `one_minus_x` is 1 − x formed without cancellation near x = 1. Outside
     // [x_min, x_max] G is +∞.
     EnergyAtX at(double x, double one_minus_x) const;
+    // at(x, one_minus_x).G, without the derivatives where they cost extra.
+    double G(double x, double one_minus_x) const;
 
    private:
     friend class CompoundEnergy;
@@ -74,8 +76,13 @@ class CompoundEnergy {
     const CompoundEnergy* phase_ = nullptr;
     double T_ = 0.0, RT_ = 0.0;
     Polynomial2 G_, G_T_;
+    // G_ on a line y2 = α − k·y1, with k = a1/a2: along_[n][e] multiplies y1^n·α^e.
+    std::vector<std::vector<double>> along_;
     Polynomial2 curie_, curie_T_, moment_, moment_T_;
     bool magnetic_ = false;
+    // Whether G along every line of constant x is convex at this
+    // temperature, whatever x: one minimum on each line, found by any method.
+    bool convex_along_lines_ = false;
     // The last point asked and its energy: the solvers ask G, G′ and G″ at
     // one point in turn, and a phase with two mixing sublattices would
     // otherwise minimise over its site fractions for each.
