@@ -333,14 +333,19 @@ struct Line {
 
   struct Point {
     double y1, c1, y2, c2;
+    double dt_du;  // L·σ·(1 − σ), σ = 1/(1 + e^−u): how fast the point moves
   };
   Point at(double u) const {
     if (u <= 0.0) {
-      const double s = L / (1.0 + std::exp(-u));
-      return {clamp01(t_lo + s), clamp01(c1_lo - s), clamp01(y2_lo - k * s), clamp01(c2_lo + k * s)};
+      const double e = std::exp(-u);
+      const double s = L / (1.0 + e);
+      return {clamp01(t_lo + s), clamp01(c1_lo - s), clamp01(y2_lo - k * s), clamp01(c2_lo + k * s),
+              L / (2.0 + e + 1.0 / e)};
     }
-    const double r = L / (1.0 + std::exp(u));
-    return {clamp01(t_hi - r), clamp01(c1_hi + r), clamp01(y2_hi + k * r), clamp01(c2_hi - k * r)};
+    const double e = std::exp(u);
+    const double r = L / (1.0 + e);
+    return {clamp01(t_hi - r), clamp01(c1_hi + r), clamp01(y2_hi + k * r), clamp01(c2_hi - k * r),
+            L / (2.0 + e + 1.0 / e)};
   }
 };
 
@@ -451,12 +456,9 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
   const Series along_2 = along_1.derivative();
   const auto slope = [&](const Line::Point& q) { return along_1.at(q.y1) + entropy_slope(q); };
 
-  // f′ in u, by the chain rule: dt/du = L·σ·(1 − σ), σ = 1/(1 + e^−u).
-  const auto slope_in_u = [&](double u, const Line::Point& q) {
-    const double e = std::exp(-std::abs(u));
-    const double curvature =
-        along_2.at(q.y1) + RT * a1 * (1.0 / (q.y1 * q.c1) + k / (q.y2 * q.c2));
-    return curvature * line.L * e / ((1.0 + e) * (1.0 + e));
+  // f′ in u, by the chain rule.
+  const auto slope_in_u = [&](const Line::Point& q) {
+    return (along_2.at(q.y1) + RT * a1 * (1.0 / (q.y1 * q.c1) + k / (q.y2 * q.c2))) * q.dt_du;
   };
   // Newton's method on f′ from u inside a bracket that it narrows: the root
   // where the steps converge, nothing where one would leave the bracket.
@@ -471,7 +473,7 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
       if (f == 0.0) return u;
       if (f < 0.0) b.lo = u, b.f_lo = f;
       else b.hi = u, b.f_hi = f;
-      const double next = u - f / slope_in_u(u, q);
+      const double next = u - f / slope_in_u(q);
       if (!(next > b.lo && next < b.hi)) break;
       if (std::abs(next - u) <= 1e-15 * std::max(1.0, std::abs(u))) return next;
       u = next;
