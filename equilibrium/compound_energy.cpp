@@ -475,7 +475,9 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
       else b.hi = u, b.f_hi = f;
       const double next = u - f / slope_in_u(q);
       if (!(next > b.lo && next < b.hi)) break;
-      if (std::abs(next - u) <= 1e-15 * std::max(1.0, std::abs(u))) return next;
+      // Newton's error squares at each step, so after a step below 1e-8 the
+      // next point is as close as rounding allows.
+      if (std::abs(next - u) <= 1e-8 * std::max(1.0, std::abs(u))) return next;
       u = next;
     }
     return std::nullopt;
