@@ -271,6 +271,17 @@ double CompoundEnergy::AtTemperature::G(double x, double one_minus_x) const {
   return (F + magnetic(yy).v) / N;
 }
 
+// A solution on one sublattice of atoms alone has y = x: its entropy needs
+// no logarithm of its own.
+double CompoundEnergy::AtTemperature::G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const {
+  const CompoundEnergy& p = *phase_;
+  if (p.kind_ != PhaseKind::solution || p.fixed_A_ != 0.0 || p.fixed_B_ != 0.0) return G(x, one_minus_x);
+  if (!(x >= 0.0 && one_minus_x >= 0.0)) return std::numeric_limits<double>::infinity();
+  const double a = p.mixing_sites_[0];
+  const double entropy = (x > 0.0 ? x * ln_x : 0.0) + (one_minus_x > 0.0 ? one_minus_x * ln_one_minus_x : 0.0);
+  return (G_.value(x, 0.0) + RT_ * a * entropy + magnetic(x).v) / a;
+}
+
 // Tc and β at the fraction y of B on the one mixing sublattice (any y for a
 // compound), each divided by the antiferromagnetic factor where negative.
 Varying CompoundEnergy::AtTemperature::magnetic(double y) const {

@@ -60,6 +60,9 @@ class CompoundEnergy {
     EnergyAtX at(double x, double one_minus_x) const;
     // at(x, one_minus_x).G, without the derivatives where they cost extra.
     double G(double x, double one_minus_x) const;
+    // The same where the logarithms of x and 1 − x are known already, as
+    // they are for the envelope's samples.
+    double G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const;
 
    private:
     friend class CompoundEnergy;

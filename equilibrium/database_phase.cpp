@@ -50,6 +50,13 @@ double ModelCurve::G(double x, double one_minus_x) const {
   return g;
 }
 
+double ModelCurve::G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const {
+  if (phase_->kind() == PhaseKind::compound) return G(x, one_minus_x);
+  double g = 0.0;
+  for (const auto& [weight, model] : parts_) g += weight * model.G(x, one_minus_x, ln_x, ln_one_minus_x);
+  return g;
+}
+
 double ModelCurve::G_1(double x, double one_minus_x) const {
   if (phase_->kind() == PhaseKind::compound) return weight_sum_ * 2.0 * kCompoundStiffness * (x - phase_->x_min());
   return sum(x, one_minus_x, [](const EnergyAtX& e, double) { return e.dG_dx; });

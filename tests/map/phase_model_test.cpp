@@ -182,6 +182,25 @@ TEST(PhaseModel, TwoMixingSublatticesTakeTheGlobalInternalMinimum) {
   }
 }
 
+// The envelope asks G alone, with the logarithms of its samples: every kind
+// of phase gives the energy its full model does, +∞ outside its range.
+TEST(PhaseModel, GAloneIsTheFullModelsG) {
+  for (const char* name : {"SOL", "CMP", "SIDE", "MAG", "LAVES"}) {
+    const CompoundEnergy model = phase(name);
+    for (double T : {400.0, 1200.0}) {
+      const CompoundEnergy::AtTemperature at = model.at_temperature(T);
+      for (double x : {1e-12, 0.1, 1.0 / 3.0, 0.5, 0.75, 1 - 1e-9}) {
+        SCOPED_TRACE(std::string(name) + " x=" + std::to_string(x) + " T=" + std::to_string(T));
+        const double full = at.at(x, 1 - x).G;
+        for (double alone : {at.G(x, 1 - x), at.G(x, 1 - x, std::log(x), std::log1p(-x))}) {
+          if (std::isinf(full)) EXPECT_EQ(alone, full);
+          else EXPECT_NEAR(alone, full, 1e-12 * std::abs(full));
+        }
+      }
+    }
+  }
+}
+
 // The minimisation starts from where it ended at the previous composition:
 // whatever came before, each answer is the one a fresh temperature gives,
 // also at x = 0.5 and 500 K, where two minima compete and a sweep arrives
