@@ -34,6 +34,47 @@ double mixing_entropy(double y, double c) {
 
 double clamp01(double y) { return std::clamp(y, 0.0, 1.0); }
 
+// The coefficients of p(m + h) in h (repeated synthetic division).
+void shift(std::vector<double>& p, double m) {
+  const std::size_t n = p.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = n - 1; j > i; --j) p[j - 1] += m * p[j];
+}
+
+// A lower bound, over the unit square, of the second derivative of
+// Σ c[i][j]·y1^i·y2^j along the direction (1, −k): that derivative's Taylor
+// expansion about the square's centre, its value there less every other
+// term's largest magnitude, and a margin for rounding.
+double least_curvature_along(const std::vector<std::vector<double>>& c, double k) {
+  std::size_t columns = 0;
+  for (const std::vector<double>& row : c) columns = std::max(columns, row.size());
+  const auto at = [&](std::size_t i, std::size_t j) { return i < c.size() && j < c[i].size() ? c[i][j] : 0.0; };
+  std::vector<std::vector<double>> d(c.size(), std::vector<double>(columns, 0.0));
+  for (std::size_t i = 0; i < c.size(); ++i)
+    for (std::size_t j = 0; j < columns; ++j) {
+      const double di = double(i), dj = double(j);
+      d[i][j] = (di + 2) * (di + 1) * at(i + 2, j) - 2.0 * k * (di + 1) * (dj + 1) * at(i + 1, j + 1) +
+                k * k * (dj + 2) * (dj + 1) * at(i, j + 2);
+    }
+  for (std::vector<double>& row : d) shift(row, 0.5);
+  for (std::size_t j = 0; j < columns; ++j) {
+    std::vector<double> column(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i) column[i] = d[i][j];
+    shift(column, 0.5);
+    for (std::size_t i = 0; i < d.size(); ++i) d[i][j] = column[i];
+  }
+  if (d.empty() || columns == 0) return 0.0;
+  double spread = 0.0, size = std::abs(d[0][0]);
+  for (std::size_t i = 0; i < d.size(); ++i)
+    for (std::size_t j = 0; j < columns; ++j)
+      if (i + j > 0) {
+        const double term = std::abs(d[i][j]) * std::pow(0.5, double(i + j));
+        spread += term;
+        size += term;
+      }
+  return d[0][0] - spread - (1e-12 * size + 1e-300);
+}
+
 }  // namespace
 
 // Each parameter becomes a product of one polynomial per mixing sublattice:
@@ -128,6 +169,25 @@ CompoundEnergy::AtTemperature CompoundEnergy::at_temperature(double T) const {
         break;
     }
   }
+  // The entropy's second derivative along a line is R·T·a1·(1/(y1·(1−y1)) +
+  // k/(y2·(1−y2))), never below R·T·a1·4·(1 + k).
+  if (kind_ == PhaseKind::two_sublattice_mixing) {
+    const double k = mixing_sites_[0] / mixing_sites_[1];
+    // (α − k·t)^j = Σ_m C(j, m)·(−k·t)^m·α^(j−m): the term of t^(i+m) and α^(j−m).
+    for (std::size_t i = 0; i < at.G_.c.size(); ++i)
+      for (std::size_t j = 0; j < at.G_.c[i].size(); ++j) {
+        double binomial = 1.0, power = 1.0;  // C(j, m), (−k)^m
+        for (std::size_t m = 0; m <= j; ++m) {
+          if (at.along_.size() <= i + m) at.along_.resize(i + m + 1);
+          std::vector<double>& row = at.along_[i + m];
+          if (row.size() <= j - m) row.resize(j - m + 1, 0.0);
+          row[j - m] += at.G_.c[i][j] * binomial * power;
+          binomial = binomial * double(j - m) / double(m + 1);
+          power *= -k;
+        }
+      }
+    at.convex_along_lines_ = least_curvature_along(at.G_.c, k) + at.RT_ * mixing_sites_[0] * 4.0 * (1.0 + k) > 0.0;
+  }
   return at;
 }
 
@@ -141,32 +201,27 @@ double CompoundEnergy::AtTemperature::Polynomial2::value(double y1, double y2) c
   return sum;
 }
 
-// Method: the powers of y1 and y2 formed once by multiplication (orders up
-// to 20 keep both degrees below 32), then every term's contribution to the
-// value and the derivatives.
+// Method: Horner's rule in y2 within each row, carrying the first and half
+// the second derivative, then in y1 across the rows.
 std::array<double, 6> CompoundEnergy::AtTemperature::Polynomial2::with_derivatives(double y1, double y2) const {
-  constexpr std::size_t kMost = 32;
-  std::array<double, kMost> p1{}, p2{};
-  p1[0] = p2[0] = 1.0;
-  for (std::size_t i = 1; i < kMost; ++i) p1[i] = p1[i - 1] * y1, p2[i] = p2[i - 1] * y2;
-  std::array<double, 6> d{};
-  for (std::size_t i = 0; i < c.size() && i < kMost; ++i)
-    for (std::size_t j = 0; j < c[i].size() && j < kMost; ++j) {
-      const double a = c[i][j];
-      if (a == 0.0) continue;
-      const double di = double(i), dj = double(j);
-      const double y1_1 = i >= 1 ? di * p1[i - 1] : 0.0;
-      const double y2_1 = j >= 1 ? dj * p2[j - 1] : 0.0;
-      const double y1_2 = i >= 2 ? di * (di - 1) * p1[i - 2] : 0.0;
-      const double y2_2 = j >= 2 ? dj * (dj - 1) * p2[j - 2] : 0.0;
-      d[0] += a * p1[i] * p2[j];
-      d[1] += a * y1_1 * p2[j];
-      d[2] += a * p1[i] * y2_1;
-      d[3] += a * y1_2 * p2[j];
-      d[4] += a * y1_1 * y2_1;
-      d[5] += a * p1[i] * y2_2;
+  double v = 0.0, v1 = 0.0, v11 = 0.0;  // Σ r_i·y1^i and its y1-derivatives (v11 halved)
+  double w = 0.0, w1 = 0.0;             // Σ r′_i·y1^i and its y1-derivative
+  double z = 0.0;                       // Σ r″_i·y1^i, halved
+  for (std::size_t i = c.size(); i-- > 0;) {
+    double r = 0.0, r1 = 0.0, r2 = 0.0;
+    for (std::size_t j = c[i].size(); j-- > 0;) {
+      r2 = r2 * y2 + r1;
+      r1 = r1 * y2 + r;
+      r = r * y2 + c[i][j];
     }
-  return d;
+    v11 = v11 * y1 + v1;
+    v1 = v1 * y1 + v;
+    v = v * y1 + r;
+    w1 = w1 * y1 + w;
+    w = w * y1 + r1;
+    z = z * y1 + r2;
+  }
+  return {v, v1, w, 2.0 * v11, w1, 2.0 * z};
 }
 
 EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const {
@@ -191,9 +246,40 @@ EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const 
       return solution(clamp01(y), clamp01(c));
     }
     case PhaseKind::two_sublattice_mixing:
-      return two_sublattices(x, one_minus_x);
+      if (x != last_x_ || one_minus_x != last_one_minus_x_) {
+        last_ = two_sublattices(x, one_minus_x);
+        last_x_ = x, last_one_minus_x_ = one_minus_x;
+      }
+      return last_;
   }
   return e;
+}
+
+// A solution's G is most of the envelope's work: its logarithms and
+// polynomials for the slopes are left out, and the value is formed exactly as
+// at() forms it.
+double CompoundEnergy::AtTemperature::G(double x, double one_minus_x) const {
+  const CompoundEnergy& p = *phase_;
+  if (p.kind_ != PhaseKind::solution) return at(x, one_minus_x).G;
+  const double N = p.atoms_;
+  const double a = p.mixing_sites_[0];
+  const double y = (N * x - p.fixed_B_) / a;
+  const double c = (N * one_minus_x - p.fixed_A_) / a;
+  if (y < -1e-12 || c < -1e-12) return std::numeric_limits<double>::infinity();
+  const double yy = clamp01(y), cc = clamp01(c);
+  const double F = G_.value(yy, 0.0) + RT_ * a * mixing_entropy(yy, cc);
+  return (F + magnetic(yy).v) / N;
+}
+
+// A solution on one sublattice of atoms alone has y = x: its entropy needs
+// no logarithm of its own.
+double CompoundEnergy::AtTemperature::G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const {
+  const CompoundEnergy& p = *phase_;
+  if (p.kind_ != PhaseKind::solution || p.fixed_A_ != 0.0 || p.fixed_B_ != 0.0) return G(x, one_minus_x);
+  if (!(x >= 0.0 && one_minus_x >= 0.0)) return std::numeric_limits<double>::infinity();
+  const double a = p.mixing_sites_[0];
+  const double entropy = (x > 0.0 ? x * ln_x : 0.0) + (one_minus_x > 0.0 ? one_minus_x * ln_one_minus_x : 0.0);
+  return (G_.value(x, 0.0) + RT_ * a * entropy + magnetic(x).v) / a;
 }
 
 // Tc and β at the fraction y of B on the one mixing sublattice (any y for a
@@ -217,10 +303,12 @@ EnergyAtX CompoundEnergy::AtTemperature::solution(double y, double c) const {
   const double N = p.atoms_;
   const double a = p.mixing_sites_[0];
   const std::array<double, 6> P = G_.with_derivatives(y, 0.0);
-  Varying F{P[0] + RT_ * a * mixing_entropy(y, c),
-            P[1] + RT_ * a * (std::log(y) - std::log(c)),
+  const double ln_y = std::log(y), ln_c = std::log(c);
+  const double entropy = (y > 0.0 ? y * ln_y : 0.0) + (c > 0.0 ? c * ln_c : 0.0);
+  Varying F{P[0] + RT_ * a * entropy,
+            P[1] + RT_ * a * (ln_y - ln_c),
             P[3] + RT_ * a / (y * c),
-            G_T_.value(y, 0.0) + kDatabaseGasConstant * a * mixing_entropy(y, c)};
+            G_T_.value(y, 0.0) + kDatabaseGasConstant * a * entropy};
   const Varying mag = magnetic(y);
   F.v += mag.v, F.d1 += mag.d1, F.d2 += mag.d2, F.dT += mag.dT;
   EnergyAtX e;
@@ -256,14 +344,19 @@ struct Line {
 
   struct Point {
     double y1, c1, y2, c2;
+    double dt_du;  // L·σ·(1 − σ), σ = 1/(1 + e^−u): how fast the point moves
   };
   Point at(double u) const {
     if (u <= 0.0) {
-      const double s = L / (1.0 + std::exp(-u));
-      return {clamp01(t_lo + s), clamp01(c1_lo - s), clamp01(y2_lo - k * s), clamp01(c2_lo + k * s)};
+      const double e = std::exp(-u);
+      const double s = L / (1.0 + e);
+      return {clamp01(t_lo + s), clamp01(c1_lo - s), clamp01(y2_lo - k * s), clamp01(c2_lo + k * s),
+              L / (2.0 + e + 1.0 / e)};
     }
-    const double r = L / (1.0 + std::exp(u));
-    return {clamp01(t_hi - r), clamp01(c1_hi + r), clamp01(y2_hi + k * r), clamp01(c2_hi - k * r)};
+    const double e = std::exp(u);
+    const double r = L / (1.0 + e);
+    return {clamp01(t_hi - r), clamp01(c1_hi + r), clamp01(y2_hi + k * r), clamp01(c2_hi - k * r),
+            L / (2.0 + e + 1.0 / e)};
   }
 };
 
@@ -275,34 +368,56 @@ std::pair<double, double> inverse_variance_bounds(double lo, double hi) {
   return {h(centre), std::max(h(lo), h(hi))};
 }
 
-// Σ_i q[i]·h^i over |h| ≤ r: the value at 0 plus or minus the sum of the
-// other terms' largest magnitudes, widened by a margin for rounding.
-std::pair<double, double> polynomial_bounds(const Polynomial& q, double r) {
-  double spread = 0.0, size = std::abs(q[0]);
-  double power = 1.0;
-  for (std::size_t i = 1; i < q.size(); ++i) {
-    power *= r;
-    spread += std::abs(q[i]) * power;
-    size += std::abs(q[i]) * power;
+// A polynomial along a line, Σ a[i]·t^i, in fixed storage: the hot loop
+// below forms several for every x and allocates none. Interaction orders up
+// to 20 on one sublattice and 2 on the other keep its degree below 64.
+struct Series {
+  static constexpr std::size_t kMostTerms = 64;
+  std::array<double, kMostTerms> a;  // only the first n are set: clearing all would cost more than using them
+  std::size_t n = 0;
+
+  // n zero coefficients.
+  static Series zero(std::size_t n) {
+    Series p;
+    p.n = n;
+    std::fill_n(p.a.begin(), n, 0.0);
+    return p;
   }
-  const double margin = 1e-12 * size + 1e-300;
-  return {q[0] - spread - margin, q[0] + spread + margin};
-}
-
-// The coefficients of p(m + h) in h (repeated synthetic division).
-Polynomial shifted(Polynomial p, double m) {
-  const std::size_t n = p.size();
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = n - 1; j > i; --j) p[j - 1] += m * p[j];
-  return p;
-}
-
-Polynomial derivative(const Polynomial& p) {
-  if (p.size() <= 1) return {0.0};
-  Polynomial d(p.size() - 1);
-  for (std::size_t i = 1; i < p.size(); ++i) d[i - 1] = double(i) * p[i];
-  return d;
-}
+  double at(double t) const {
+    double v = 0.0;
+    for (std::size_t i = n; i-- > 0;) v = v * t + a[i];
+    return v;
+  }
+  Series derivative() const {
+    Series d;
+    d.n = std::max<std::size_t>(1, n - 1);
+    d.a[0] = 0.0;
+    for (std::size_t i = 1; i < n; ++i) d.a[i - 1] = double(i) * a[i];
+    return d;
+  }
+  // The coefficients of p(m + h) in h (repeated synthetic division).
+  Series shifted(double m) const {
+    Series p;
+    p.n = n;
+    std::copy_n(a.begin(), n, p.a.begin());
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = n - 1; j > i; --j) p.a[j - 1] += m * p.a[j];
+    return p;
+  }
+  // Bounds over |h| ≤ r: the value at 0 plus or minus the sum of the other
+  // terms' largest magnitudes, widened by a margin for rounding.
+  std::pair<double, double> bounds(double r) const {
+    double spread = 0.0, size = std::abs(a[0]);
+    double power = 1.0;
+    for (std::size_t i = 1; i < n; ++i) {
+      power *= r;
+      spread += std::abs(a[i]) * power;
+      size += std::abs(a[i]) * power;
+    }
+    const double margin = 1e-12 * size + 1e-300;
+    return {a[0] - spread - margin, a[0] + spread + margin};
+  }
+};
 
 constexpr double kEndOfLine = 700.0;  // e^−700 ≈ 1e-304: a fraction that small is still a normal double
 
@@ -330,42 +445,94 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
   const double k = line.k;
   const double RT = RT_;
 
-  const auto slope = [&](const Line::Point& q) {
-    const std::array<double, 6> P = G_.with_derivatives(q.y1, q.y2);
-    return P[1] - k * P[2] + RT * a1 * (std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
-  };
+  // One logarithm of the fractions' ratio where it is a normal number, four
+  // where it would overflow or vanish.
   const auto entropy_slope = [&](const Line::Point& q) {
-    return RT * a1 * (std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
+    const double ratio = (q.y1 / q.c1) * (q.c2 / q.y2);
+    return RT * a1 * (std::isnormal(ratio) ? std::log(ratio)
+                                           : std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
   };
   const auto energy = [&](const Line::Point& q) {
     return G_.value(q.y1, q.y2) + RT * (a1 * mixing_entropy(q.y1, q.c1) + a2 * mixing_entropy(q.y2, q.c2));
   };
 
-  // P along the line, in powers of y1: Σ c_ij·t^i·(α − k·t)^j.
+  // P along the line, in powers of y1: Σ c_ij·t^i·(α − k·t)^j, its
+  // coefficients polynomials in α formed once per temperature. Its slope is
+  // the derivative of P along the line, P₁ − k·P₂.
   const double alpha = std::max(C, 0.0) / a2;
-  Polynomial along{0.0};
-  for (std::size_t i = 0; i < G_.c.size(); ++i) {
-    Polynomial power{1.0};
-    for (std::size_t j = 0; j < G_.c[i].size(); ++j) {
-      if (along.size() < i + power.size()) along.resize(i + power.size(), 0.0);
-      for (std::size_t m = 0; m < power.size(); ++m) along[i + m] += G_.c[i][j] * power[m];
-      power = times(power, {alpha, -k});
+  Series along = Series::zero(std::max<std::size_t>(1, along_.size()));
+  for (std::size_t i = 0; i < along_.size(); ++i)
+    for (std::size_t e = along_[i].size(); e-- > 0;) along.a[i] = along.a[i] * alpha + along_[i][e];
+  const Series along_1 = along.derivative();
+  const Series along_2 = along_1.derivative();
+  const auto slope = [&](const Line::Point& q) { return along_1.at(q.y1) + entropy_slope(q); };
+
+  // f′ in u, by the chain rule.
+  const auto slope_in_u = [&](const Line::Point& q) {
+    return (along_2.at(q.y1) + RT * a1 * (1.0 / (q.y1 * q.c1) + k / (q.y2 * q.c2))) * q.dt_du;
+  };
+  // Newton's method on f′ from u inside a bracket that it narrows: the root
+  // where the steps converge, nothing where one would leave the bracket.
+  struct Bracket {
+    double lo, hi, f_lo, f_hi;
+  };
+  const auto newton = [&](double u, Bracket& b) -> std::optional<double> {
+    for (int step = 0; step < 8; ++step) {
+      const Line::Point q = line.at(u);
+      const double f = slope(q);
+      if (!std::isfinite(f)) break;
+      if (f == 0.0) return u;
+      if (f < 0.0) b.lo = u, b.f_lo = f;
+      else b.hi = u, b.f_hi = f;
+      const double next = u - f / slope_in_u(q);
+      if (!(next > b.lo && next < b.hi)) break;
+      // Newton's error squares at each step, so after a step below 1e-8 the
+      // next point is as close as rounding allows.
+      if (std::abs(next - u) <= 1e-8 * std::max(1.0, std::abs(u))) return next;
+      u = next;
     }
-  }
-  const Polynomial along_1 = derivative(along);
-  const Polynomial along_2 = derivative(along_1);
+    return std::nullopt;
+  };
+  // The one root of f′ on [ua, ub], where f′ is known to rise from fa < 0 to
+  // fb > 0: Newton's method from the root found at the previous x (the
+  // solvers and the envelope ask neighbouring compositions in turn), then
+  // TOMS 748 on what is left of the bracket. Any method that keeps a bracket
+  // finds the same root, as there is only one.
+  const auto rising_root = [&](double ua, double ub, double fa, double fb) -> std::optional<double> {
+    Bracket b{ua, ub, fa, fb};
+    if (last_root_ > ua && last_root_ < ub)
+      if (const std::optional<double> root = newton(last_root_, b)) return last_root_ = *root;
+    std::uintmax_t iterations = 200;
+    try {
+      const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, b.lo, b.hi,
+                                                          b.f_lo, b.f_hi, boost::math::tools::eps_tolerance<double>(52),
+                                                          iterations);
+      return last_root_ = 0.5 * (root.first + root.second);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
 
   std::vector<double> candidates;
-  if (line.L > 0.0) {
+  // Where f is convex along every line of this temperature, a point where
+  // f′ = 0 is the global minimum on its line, however it was found: Newton's
+  // method from the previous root, and the search below only where it fails.
+  if (line.L > 0.0 && convex_along_lines_ && std::isfinite(last_root_)) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Bracket whole{-kEndOfLine, kEndOfLine, nan, nan};
+    if (const std::optional<double> root = newton(std::clamp(last_root_, -kEndOfLine, kEndOfLine), whole))
+      candidates.push_back(last_root_ = *root);
+  }
+  if (line.L > 0.0 && candidates.empty()) {
     std::vector<std::pair<double, double>> intervals{{-kEndOfLine, kEndOfLine}};
     for (int budget = 100000; !intervals.empty() && budget > 0; --budget) {
       const auto [ua, ub] = intervals.back();
       intervals.pop_back();
       const Line::Point A = line.at(ua), B = line.at(ub);
       const double middle = 0.5 * (A.y1 + B.y1), radius = 0.5 * std::abs(B.y1 - A.y1);
-      const auto [P1_lo, P1_hi] = polynomial_bounds(shifted(along_1, middle), radius);
+      const auto [P1_lo, P1_hi] = along_1.shifted(middle).bounds(radius);
       if (entropy_slope(A) + P1_lo > 0.0 || entropy_slope(B) + P1_hi < 0.0) continue;
-      const auto [P2_lo, P2_hi] = polynomial_bounds(shifted(along_2, middle), radius);
+      const auto [P2_lo, P2_hi] = along_2.shifted(middle).bounds(radius);
       const auto h1 = inverse_variance_bounds(A.y1, B.y1);
       const auto h2 = inverse_variance_bounds(std::min(A.y2, B.y2), std::max(A.y2, B.y2));
       const double E2_lo = RT * a1 * (h1.first + k * h2.first);
@@ -379,13 +546,9 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
         if (fa == 0.0) candidates.push_back(ua);
         else if (fb == 0.0) candidates.push_back(ub);
         else if (fa < 0.0 && fb > 0.0) {
-          std::uintmax_t iterations = 200;
-          try {
-            const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, ua, ub,
-                                                                fa, fb, boost::math::tools::eps_tolerance<double>(52),
-                                                                iterations);
-            candidates.push_back(0.5 * (root.first + root.second));
-          } catch (const std::exception&) {  // a slope that is not a number (parameters beyond range)
+          if (const std::optional<double> root = rising_root(ua, ub, fa, fb)) {
+            candidates.push_back(*root);
+          } else {  // a slope that is not a number (parameters beyond range)
             candidates.push_back(ua);
             candidates.push_back(ub);
           }
@@ -405,15 +568,20 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
   }
   if (candidates.empty()) candidates = {-kEndOfLine, kEndOfLine};  // a line of one point
   double best_u = candidates.front();
-  double best = energy(line.at(best_u));
-  for (double u : candidates)
-    if (const double f = energy(line.at(u)); f < best) best = f, best_u = u;
+  if (candidates.size() > 1) {
+    double best = energy(line.at(best_u));
+    for (double u : candidates)
+      if (const double f = energy(line.at(u)); f < best) best = f, best_u = u;
+  }
 
   // With t the free fraction, f(x, t) = F(t, y2(x, t)): G′ = f_x/N and, the
   // minimum moving with x, G″ = (f_xx − f_xt²/f_tt)/N.
   const Line::Point q = line.at(best_u);
   const std::array<double, 6> P = G_.with_derivatives(q.y1, q.y2);
-  const double F2 = P[2] + RT * a2 * (std::log(q.y2) - std::log(q.c2));
+  const double ln_y2 = std::log(q.y2), ln_c2 = std::log(q.c2);
+  const double entropy = a1 * mixing_entropy(q.y1, q.c1) + a2 * ((q.y2 > 0.0 ? q.y2 * ln_y2 : 0.0) +
+                                                                 (q.c2 > 0.0 ? q.c2 * ln_c2 : 0.0));
+  const double F2 = P[2] + RT * a2 * (ln_y2 - ln_c2);
   const double F11 = P[3] + RT * a1 / (q.y1 * q.c1);
   const double F12 = P[4];
   const double F22 = P[5] + RT * a2 / (q.y2 * q.c2);
@@ -422,11 +590,10 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
   const double f_xt = (F12 - k * F22) * dy2_dx;
   const double f_tt = F11 - 2.0 * k * F12 + k * k * F22;
   EnergyAtX e;
-  e.G = best / N;
+  e.G = (P[0] + RT * entropy) / N;
   e.dG_dx = F2 / a2;
   e.d2G_dx2 = line.L > 0.0 ? (f_xx - f_xt * f_xt / f_tt) / N : f_xx / N;
-  e.dG_dT = (G_T_.value(q.y1, q.y2) +
-             kDatabaseGasConstant * (a1 * mixing_entropy(q.y1, q.c1) + a2 * mixing_entropy(q.y2, q.c2))) / N;
+  e.dG_dT = (G_T_.value(q.y1, q.y2) + kDatabaseGasConstant * entropy) / N;
   e.site_fractions = {q.y1, q.y2};
   return e;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,12 +51,18 @@ class CompoundEnergy {
   // [x_min, x_max]: where an ordered phase's G bends most sharply.
   std::vector<double> ordered_compositions() const;
 
-  // Everything that does not depend on x, formed once per temperature.
+  // Everything that does not depend on x, formed once per temperature. Not
+  // to be shared between threads (it keeps the last point asked).
   class AtTemperature {
    public:
     // `one_minus_x` is 1 − x formed without cancellation near x = 1. Outside
     // [x_min, x_max] G is +∞.
     EnergyAtX at(double x, double one_minus_x) const;
+    // at(x, one_minus_x).G, without the derivatives where they cost extra.
+    double G(double x, double one_minus_x) const;
+    // The same where the logarithms of x and 1 − x are known already, as
+    // they are for the envelope's samples.
+    double G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const;
 
    private:
     friend class CompoundEnergy;
@@ -72,8 +79,22 @@ class CompoundEnergy {
     const CompoundEnergy* phase_ = nullptr;
     double T_ = 0.0, RT_ = 0.0;
     Polynomial2 G_, G_T_;
+    // G_ on a line y2 = α − k·y1, with k = a1/a2: along_[n][e] multiplies y1^n·α^e.
+    std::vector<std::vector<double>> along_;
     Polynomial2 curie_, curie_T_, moment_, moment_T_;
     bool magnetic_ = false;
+    // Whether G along every line of constant x is convex at this
+    // temperature, whatever x: one minimum on each line, found by any method.
+    bool convex_along_lines_ = false;
+    // The last point asked and its energy: the solvers ask G, G′ and G″ at
+    // one point in turn, and a phase with two mixing sublattices would
+    // otherwise minimise over its site fractions for each.
+    mutable double last_x_ = -1.0, last_one_minus_x_ = -1.0;
+    mutable EnergyAtX last_;
+    // Where the last minimisation over the site fractions found a root, in
+    // the variable that walks the line (compound_energy.cpp): the start for
+    // the next.
+    mutable double last_root_ = std::numeric_limits<double>::quiet_NaN();
   };
   AtTemperature at_temperature(double T) const;
 

@@ -40,11 +40,20 @@ double ModelCurve::sum(double x, double one_minus_x, Part part) const {
 }
 
 double ModelCurve::G(double x, double one_minus_x) const {
-  double g = sum(x, one_minus_x, [](const EnergyAtX& e, double) { return e.G; });
   if (phase_->kind() == PhaseKind::compound) {
     const double d = x - phase_->x_min();
-    g += weight_sum_ * kCompoundStiffness * d * d;
+    return sum(x, one_minus_x, [](const EnergyAtX& e, double) { return e.G; }) +
+           weight_sum_ * kCompoundStiffness * d * d;
   }
+  double g = 0.0;
+  for (const auto& [weight, model] : parts_) g += weight * model.G(x, one_minus_x);
+  return g;
+}
+
+double ModelCurve::G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const {
+  if (phase_->kind() == PhaseKind::compound) return G(x, one_minus_x);
+  double g = 0.0;
+  for (const auto& [weight, model] : parts_) g += weight * model.G(x, one_minus_x, ln_x, ln_one_minus_x);
   return g;
 }
 

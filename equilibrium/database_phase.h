@@ -27,6 +27,8 @@ class ModelCurve {
   static ModelCurve slope(const CompoundEnergy& phase, double T);
 
   double G(double x, double one_minus_x) const;
+  // The same with the logarithms of x and 1 − x given.
+  double G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const;
   double G_1(double x, double one_minus_x) const;
   double G_2(double x, double one_minus_x) const;
   // The energy at the end of the phase's range nearest x = 0 (or x = 1).

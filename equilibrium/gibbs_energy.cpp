@@ -82,7 +82,7 @@ double x_ln_x(double x, double ln_x) { return x == 0.0 ? 0.0 : x * ln_x; }
 }  // namespace
 
 double PhaseAtT::G(const Composition& c) const {
-  if (model) return model->G(c.x, c.y);
+  if (model) return model->G(c.x, c.y, c.ln_x, c.ln_y);
   const double entropy = x_ln_x(c.y, c.ln_y) + x_ln_x(c.x, c.ln_x);
   return c.y * GA + c.x * GB + RT * entropy + c.x * c.y * omega(c.x);
 }

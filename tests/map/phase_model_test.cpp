@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,48 @@ TEST(PhaseModel, TwoMixingSublatticesTakeTheGlobalInternalMinimum) {
       const double dT = 1e-3;
       EXPECT_NEAR(e.dG_dT, (laves.at_temperature(T + dT).at(x, 1 - x).G - laves.at_temperature(T - dT).at(x, 1 - x).G) / (2 * dT),
                   1e-6 * (std::abs(e.dG_dT) + 1));
+    }
+  }
+}
+
+// The envelope asks G alone, with the logarithms of its samples: every kind
+// of phase gives the energy its full model does, +∞ outside its range.
+TEST(PhaseModel, GAloneIsTheFullModelsG) {
+  for (const char* name : {"SOL", "CMP", "SIDE", "MAG", "LAVES"}) {
+    const CompoundEnergy model = phase(name);
+    for (double T : {400.0, 1200.0}) {
+      const CompoundEnergy::AtTemperature at = model.at_temperature(T);
+      for (double x : {1e-12, 0.1, 1.0 / 3.0, 0.5, 0.75, 1 - 1e-9}) {
+        SCOPED_TRACE(std::string(name) + " x=" + std::to_string(x) + " T=" + std::to_string(T));
+        const double full = at.at(x, 1 - x).G;
+        for (double alone : {at.G(x, 1 - x), at.G(x, 1 - x, std::log(x), std::log1p(-x))}) {
+          if (std::isinf(full)) EXPECT_EQ(alone, full);
+          else EXPECT_NEAR(alone, full, 1e-12 * std::abs(full));
+        }
+      }
+    }
+  }
+}
+
+// The minimisation starts from where it ended at the previous composition:
+// whatever came before, each answer is the one a fresh temperature gives,
+// also at x = 0.5 and 500 K, where two minima compete and a sweep arrives
+// from the side of the one that loses.
+TEST(PhaseModel, TheInternalMinimumDoesNotDependOnTheCompositionsAskedBefore) {
+  const CompoundEnergy laves = phase("LAVES");
+  for (double T : {500.0, 900.0}) {
+    const CompoundEnergy::AtTemperature swept = laves.at_temperature(T);
+    for (const auto& [from, to] : {std::pair{0.01, 0.99}, std::pair{0.99, 0.01}}) {
+      for (int k = 0; k <= 98; ++k) {
+        const double x = from + (to - from) * k / 98.0;
+        SCOPED_TRACE("x=" + std::to_string(x) + " T=" + std::to_string(T));
+        const EnergyAtX warm = swept.at(x, 1 - x);
+        const EnergyAtX cold = laves.at_temperature(T).at(x, 1 - x);
+        EXPECT_NEAR(warm.G, cold.G, 1e-12 * std::abs(cold.G));
+        EXPECT_NEAR(warm.site_fractions[0], cold.site_fractions[0], 1e-9);
+        EXPECT_NEAR(warm.site_fractions[1], cold.site_fractions[1], 1e-9);
+        EXPECT_NEAR(warm.d2G_dx2, cold.d2G_dx2, 1e-7 * std::abs(cold.d2G_dx2));
+      }
     }
   }
 }
