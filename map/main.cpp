@@ -480,6 +480,7 @@ int run_database(const Options& options, const std::string& contents) {
   equilibrium::PhaseMap map = equilibrium::compute_map(system, grid);
   map.elements = {selection.A.name, selection.B.name};
   map.masses = {selection.A.mass, selection.B.mass};
+  map.database = contents;
   Outputs outputs;
   const int status = write_map(options, units, map, true, outputs);
   outputs.commit();
