@@ -196,6 +196,11 @@ TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
        "phasediagram-map: --check applies to answer files only\n"},
       {"names for a database's phases", {"db.tdb", "--elements", "A,B", "--names", "L,C", "--csv", "ties.csv"}, kSmall,
        "phasediagram-map: --names and --liquid apply to answer files only\n"},
+      {"a compound as a pure component's reference",
+       {"db.tdb", "--elements", "A,B", "--from", "500", "--to", "800", "--at", "600,0.5", "--reference", "LIQUID,AB2",
+        "--csv", "p.csv"},
+       kSmall,
+       "phasediagram-map: --reference: AB2 holds no pure B: it is a compound at x = 0.6666666666666666\n"},
       {"elements for an answer file", {"db.tdb", "--elements", "A,B"}, "1\n0 0\n0 0\n0 0\n0 0\n0 0\n1 2\n",
        "phasediagram-map: --elements and --phases apply to databases only\n"},
   };
