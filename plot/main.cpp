@@ -77,6 +77,8 @@ constexpr std::string_view kHelp =
     "  --fractions x        the amount of each phase of the alloy x against T\n"
     "  --scheil x           the solid fraction of the alloy x against T: Scheil-\n"
     "                       Gulliver solidification beside equilibrium\n"
+    "  A database's map carries the database: the phases' energies are formed\n"
+    "  again from it.\n"
     "  -h, --help           print this help and exit\n"
     "\n"
     "Exit status: 0 when the picture is written; 1 when an input cannot be read,\n"
