@@ -191,7 +191,9 @@ std::string to_json(const PhaseMap& map) {
       elements.push_back({{"name", map.elements[k]}, {"mass", k < map.masses.size() ? map.masses[k] : 0.0}});
     document["system"]["elements"] = elements;
   }
-  return document.dump() + "\n";
+  if (!map.database.empty()) document["system"]["database"] = map.database;
+  // A database's comments may be in any encoding; JSON holds UTF-8 only.
+  return document.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 PhaseMap map_from_json(std::string_view text) {
@@ -222,6 +224,7 @@ PhaseMap map_from_json(std::string_view text) {
         map.masses.push_back(element.at("mass").get<double>());
       }
     }
+    if (system.contains("database")) map.database = system.at("database").get<std::string>();
     map.system.TLOW = whole_number_from(system.at("TLOW"), "\"TLOW\"");
     map.system.THIGH = whole_number_from(system.at("THIGH"), "\"THIGH\"");
     const json& grid = document.at("grid");

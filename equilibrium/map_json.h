@@ -12,6 +12,9 @@
 //                   "compositions": [0.28, 0.74, 0.99]}, ...]
 // }
 //
+// A database's map adds to "system" its "elements" ([{"name": "PB", "mass":
+// 207.2}, ...]) and "database", the database's text.
+//
 // Reals are written in the shortest form that reads back to the same double.
 // "liquid" may be missing on reading (false).
 #pragma once

@@ -115,6 +115,9 @@ struct PhaseMap {
   // A database's map: the elements A and B and their masses (g/mol).
   std::vector<std::string> elements;
   std::vector<double> masses;
+  // A database's map: the database's text as read, so that a reader of the
+  // map can form its phases' energies again (the system names them only).
+  std::string database;
 };
 
 // "eutectic", "peritectic", "monotectic", "eutectoid", "peritectoid",

@@ -1,5 +1,6 @@
 #include "equilibrium/phase_model.h"
 
+#include "equilibrium/database_phase_model.h"
 #include "equilibrium/gibbs_energy.h"
 
 namespace equilibrium {
@@ -7,6 +8,8 @@ namespace equilibrium {
 // Every quantity of PhaseAtT is linear in its coefficients (R·T among them),
 // and each coefficient is linear in T: the T-derivative of a quantity is the
 // same quantity formed from the coefficients' slopes.
+double AnswerFilePhase::gas_constant() const { return kGasConstant; }
+
 PhaseState AnswerFilePhase::at(double x, double T) const {
   const Composition c = Composition::from_x(x);
   const PhaseAtT now = PhaseAtT::of(phase_, T);
@@ -27,7 +30,10 @@ PhaseState AnswerFilePhase::at(double x, double T) const {
 
 std::vector<std::unique_ptr<PhaseModel>> phase_models(const System& system) {
   std::vector<std::unique_ptr<PhaseModel>> models;
-  for (const Phase& phase : system.phases) models.push_back(std::make_unique<AnswerFilePhase>(phase));
+  for (const Phase& phase : system.phases) {
+    if (phase.model) models.push_back(std::make_unique<DatabasePhase>(phase.name, phase.liquid, phase.model));
+    else models.push_back(std::make_unique<AnswerFilePhase>(phase));
+  }
   return models;
 }
 

@@ -29,7 +29,7 @@ struct PhaseState {
   double mu_B_T = 0.0; // ∂μB/∂T
 
   double H(double T) const { return G - T * G_T; }
-  double S() const { return -G_T; }
+  double S() const { return -G_T + 0.0; }
   double Cp(double T) const { return -T * G_TT + 0.0; }  // + 0.0: no −0
 };
 
@@ -38,6 +38,9 @@ class PhaseModel {
   virtual ~PhaseModel() = default;
   virtual const std::string& name() const = 0;
   virtual bool liquid() const = 0;
+  // R in J/(mol·K) as the phase's energies were formed with it: activities
+  // are exp((μ − G°)/(R·T)) with the same R.
+  virtual double gas_constant() const = 0;
   virtual PhaseState at(double x, double T) const = 0;
 };
 
@@ -48,13 +51,15 @@ class AnswerFilePhase final : public PhaseModel {
   explicit AnswerFilePhase(Phase phase) : phase_(std::move(phase)) {}
   const std::string& name() const override { return phase_.name; }
   bool liquid() const override { return phase_.liquid; }
+  double gas_constant() const override;
   PhaseState at(double x, double T) const override;
 
  private:
   Phase phase_;
 };
 
-// The phases of `system` in its order, phase k + 1 at index k.
+// The phases of `system` in its order, phase k + 1 at index k: a phase with
+// a database model as a DatabasePhase, any other as an AnswerFilePhase.
 std::vector<std::unique_ptr<PhaseModel>> phase_models(const System& system);
 
 }  // namespace equilibrium

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "equilibrium/gibbs_energy.h"
 
 // Method: the envelope at T (lower_envelope.h) gives the stable phases from
 // x = 0 to 1; x falls in a single-phase range or inside a tie-line, where the
@@ -87,9 +86,9 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
   // where the alloy holds any of it.
   point.mu_A = states.front().mu_A;
   point.mu_B = states.back().mu_B;
-  const double RT = kGasConstant * T;
-  point.a_A = std::exp((point.mu_A - state(point.reference[0], 0.0).G) / RT);
-  point.a_B = std::exp((point.mu_B - state(point.reference[1], 1.0).G) / RT);
+  const auto RT = [&](int phase) { return phases_[std::size_t(phase - 1)]->gas_constant() * T; };
+  point.a_A = std::exp((point.mu_A - state(point.reference[0], 0.0).G) / RT(point.reference[0]));
+  point.a_B = std::exp((point.mu_B - state(point.reference[1], 1.0).G) / RT(point.reference[1]));
 
   Properties& m = point.mixture;
   if (point.invariant) {

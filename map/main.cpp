@@ -96,6 +96,9 @@ constexpr std::string_view kHelp =
     "                       parameters, and every phase left out and why\n"
     "  --csv, --invariants, --json map it as above; the default range is 300 K\n"
     "                       to the higher melting element plus 300 K\n"
+    "  --at, --fractions, --scheil, --reference answer as above, phases by the\n"
+    "                       database's names (the far side of a gap as its\n"
+    "                       second set, FCC_A1#2); --wt takes its masses\n"
     "  --all-pairs DIR      map every pair of the database's elements into DIR:\n"
     "                       A-B.json, A-B-invariants.csv, A-B.png (drawn by\n"
     "                       phasediagram-plot) and index.csv; with --phases,\n"
@@ -402,21 +405,21 @@ class Outputs {
 
 // --at, --fractions, --scheil: every question is checked before the map is
 // computed, and every answer formed before the first file is written.
-int answer(const Options& options, const equilibrium::System& system, const equilibrium::Grid& grid) {
+int answer(const Options& options, const equilibrium::System& system, const equilibrium::Grid& grid,
+           const mapcli::Units& units, bool by_name) {
   if (options.check_path) fail("--check is not asked with --at, --fractions or --scheil");
   if (options.json_path && options.questions.at.empty()) fail("--json answers --at; the paths are tables: --csv FILE");
-  const bool by_name = options.names.has_value();
   mapcli::Answer answer;
   equilibrium::PhaseMap map;
   try {
-    mapcli::check_questions(options.questions, system, grid, options.units);
+    mapcli::check_questions(options.questions, system, grid, units);
     map = equilibrium::compute_map(system, grid);
-    answer = mapcli::answer_questions(options.questions, map, by_name, options.units);
+    answer = mapcli::answer_questions(options.questions, map, by_name, units);
   } catch (const mapcli::QuestionError& error) {
     fail(error.what());
   }
   Outputs outputs;
-  if (options.invariants_path) outputs.add(*options.invariants_path, mapcli::invariants_csv(map, by_name, options.units));
+  if (options.invariants_path) outputs.add(*options.invariants_path, mapcli::invariants_csv(map, by_name, units));
   if (options.csv_path) outputs.add(*options.csv_path, answer.csv);
   if (options.json_path) outputs.add(*options.json_path, *answer.json);
   if (!options.csv_path && !options.json_path) outputs.add("-", answer.text);
@@ -461,8 +464,6 @@ int write_map(const Options& options, const mapcli::Units& units, const equilibr
 int run_database(const Options& options, const std::string& contents) {
   if (options.names || options.liquids) fail("--names and --liquid apply to answer files only");
   if (options.check_path) fail("--check applies to answer files only");
-  if (options.questions.asked())
-    fail("--at, --fractions and --scheil answer for answer files; a database's phases are not yet asked");
   const std::string name = shown(options.answer_path, "standard input");
   equilibrium::BinarySelection selection;
   try {
@@ -491,9 +492,11 @@ int run_database(const Options& options, const std::string& contents) {
            "; --wt needs --masses MA,MB");
   }
   const equilibrium::Grid grid = database_grid(options, system);
+  if (options.questions.asked()) return answer(options, system, grid, units, true);
   equilibrium::PhaseMap map = equilibrium::compute_map(system, grid);
   map.elements = {selection.A.name, selection.B.name};
   map.masses = {selection.A.mass, selection.B.mass};
+  map.database = contents;
   Outputs outputs;
   const int status = write_map(options, units, map, true, outputs);
   outputs.commit();
@@ -516,6 +519,7 @@ int run_all_pairs(const Options& options) {
   request.pair.to = option_kelvin(options, options.to);
   request.pair.step = options.step;
   request.pair.units = options.units;
+  request.pair.database_text = contents;
   if (options.jobs) {
     int jobs = 0;
     const auto [end, error] = std::from_chars(options.jobs->data(), options.jobs->data() + options.jobs->size(), jobs);
@@ -565,7 +569,7 @@ int run(const Options& options) {
     return 0;
   }
 
-  if (options.questions.asked()) return answer(options, answers.system, grid);
+  if (options.questions.asked()) return answer(options, answers.system, grid, options.units, options.names.has_value());
 
   std::optional<std::string> report;
   bool agrees = true;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "equilibrium/point_equilibrium.h"
 #include "map/number_text.h"
 
 namespace mapcli {
@@ -18,6 +19,18 @@ std::string phase_label(const equilibrium::System& system, int phase, bool by_na
   return std::to_string(phase);
 }
 
+std::string set_label(const equilibrium::System& system, int phase, bool by_name, bool second) {
+  std::string label = phase_label(system, phase, by_name);
+  const bool database = phase >= 1 && std::size_t(phase) <= system.phases.size() &&
+                        system.phases[std::size_t(phase - 1)].model != nullptr;
+  return second && database ? label + "#2" : label;
+}
+
+std::string listed_label(const std::vector<equilibrium::PhaseAtPoint>& phases, std::size_t k,
+                         const equilibrium::System& system, bool by_name) {
+  return set_label(system, phases[k].phase, by_name, k > 0 && phases[k].phase == phases[k - 1].phase);
+}
+
 namespace {
 
 // A mole fraction within 1e-3 of 1 whose complement the solver kept is
@@ -27,12 +40,6 @@ std::string composition_text(double x, double y, const Units& units) {
   return shortest(units.composition(x));
 }
 
-// A database's phase on the far side of its own miscibility gap is named as
-// its second composition set: "FCC_A1#2".
-std::string second_label(const equilibrium::PhaseMap& map, int phase, bool by_name, bool second) {
-  std::string label = phase_label(map.system, phase, by_name);
-  return second && !map.elements.empty() ? label + "#2" : label;
-}
 
 std::string linear_text(const equilibrium::Linear& value) {
   std::string text = shortest(value.a);
@@ -46,7 +53,7 @@ std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const U
   std::string csv = units.T_column() + ",phase_a," + units.x_column("x_a") + ",phase_b," + units.x_column("x_b") + "\n";
   for (const equilibrium::TieLine& t : map.tielines)
     csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name) + "," +
-           composition_text(t.x_a, t.y_a, units) + "," + second_label(map, t.phase_b, by_name, t.phase_a == t.phase_b) +
+           composition_text(t.x_a, t.y_a, units) + "," + set_label(map.system, t.phase_b, by_name, t.phase_a == t.phase_b) +
            "," + composition_text(t.x_b, t.y_b, units) + "\n";
   return csv;
 }
@@ -63,7 +70,7 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const
     csv += "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
       csv += (k ? ";" : "") +
-             second_label(map, invariant.phases[k], by_name, k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
+             set_label(map.system, invariant.phases[k], by_name, k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
     csv += ",";
     const bool complements = invariant.complements.size() == invariant.compositions.size();
     for (std::size_t k = 0; k < invariant.compositions.size(); ++k)

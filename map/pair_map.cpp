@@ -68,6 +68,7 @@ void map_into(const equilibrium::DatabaseDescription& database, const PairReques
   equilibrium::PhaseMap map = equilibrium::compute_map(system, pair_grid(request, system));
   map.elements = {selection.A.name, selection.B.name};
   map.masses = {selection.A.mass, selection.B.mass};
+  map.database = request.database_text;
   for (const equilibrium::Phase& phase : system.phases) pair.phases.push_back(phase.name);
   pair.invariants = std::size_t(std::count_if(map.invariants.begin(), map.invariants.end(), [](const auto& point) {
     return point.kind != equilibrium::InvariantKind::Unsolved;

@@ -17,6 +17,9 @@ struct PairRequest {
   std::optional<double> from, to;                  // K; default: the binary's own range
   double step = 1.0;
   Units units;  // of the invariant table; weight percent takes the database's masses
+  // The database's text, carried in each pair's JSON so that the plot can
+  // draw the phases' energies from the map alone.
+  std::string database_text;
 };
 
 enum class PairStatus { ok, unsolved, failed };

@@ -9,10 +9,12 @@ std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const e
                           bool by_name, const Units& units) {
   std::string csv = units.T_column() + ",phase," + units.x_column("x_phase") + ",amount,invariant\n";
   for (const equilibrium::PathRow& row : rows)
-    for (const equilibrium::PhaseAtPoint& phase : row.phases)
-      csv += table_number(units.temperature(row.T)) + "," + phase_label(system, phase.phase, by_name) + "," +
+    for (std::size_t k = 0; k < row.phases.size(); ++k) {
+      const equilibrium::PhaseAtPoint& phase = row.phases[k];
+      csv += table_number(units.temperature(row.T)) + "," + listed_label(row.phases, k, system, by_name) + "," +
              table_number(units.composition(phase.x)) + "," + table_number(phase.amount) + "," +
              (row.invariant ? std::string(equilibrium::kind_name(*row.invariant)) : "") + "\n";
+    }
   return csv;
 }
 
@@ -24,7 +26,7 @@ std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const 
     text += readable(units.temperature(row.T), 10) + " " + units.T_unit() + ":";
     for (std::size_t k = 0; k < row.phases.size(); ++k) {
       const equilibrium::PhaseAtPoint& phase = row.phases[k];
-      text += std::string(k ? "," : "") + " " + phase_label(system, phase.phase, true) + " " +
+      text += std::string(k ? "," : "") + " " + listed_label(row.phases, k, system, true) + " " +
               readable(units.composition(phase.x), 6) + " " + readable(phase.amount, 6);
     }
     if (row.invariant) text += " (" + std::string(equilibrium::kind_name(*row.invariant)) + ")";

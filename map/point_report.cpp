@@ -23,7 +23,7 @@ std::string padded(std::string text, std::size_t width) {
 
 std::string phases_line(const equilibrium::PointEquilibrium& p, const equilibrium::System& system) {
   std::string line;
-  for (std::size_t k = 0; k < p.phases.size(); ++k) line += (k ? " + " : "") + name_of(system, p.phases[k].phase);
+  for (std::size_t k = 0; k < p.phases.size(); ++k) line += (k ? " + " : "") + listed_label(p.phases, k, system, true);
   return line;
 }
 
@@ -48,9 +48,12 @@ std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points
     }
     text += "  " + padded("phase", 12) + padded(units.x_unit(), 14) + padded("amount", 12) + padded("G", 14) +
             padded("H", 14) + padded("S", 12) + "Cp\n";
-    for (const equilibrium::PhaseAtPoint& phase : p.phases)
-      text += "  " + padded(name_of(system, phase.phase), 12) + padded(readable(units.composition(phase.x), 9), 14) +
-              padded(readable(phase.amount, 9), 12) + property_columns(phase.properties) + "\n";
+    for (std::size_t k = 0; k < p.phases.size(); ++k) {
+      const equilibrium::PhaseAtPoint& phase = p.phases[k];
+      text += "  " + padded(listed_label(p.phases, k, system, true), 12) +
+              padded(readable(units.composition(phase.x), 9), 14) + padded(readable(phase.amount, 9), 12) +
+              property_columns(phase.properties) + "\n";
+    }
     text += "  " + padded("mixture", 12) + padded(readable(units.composition(p.x), 9), 14) + padded("1", 12) +
             property_columns(p.mixture) + "\n";
     text += "  mu_A = " + readable(p.mu_A, 9) + " J/mol, a_A = " + readable(p.a_A, 8) + " (pure A as " +
@@ -77,9 +80,11 @@ std::string points_csv(const std::vector<equilibrium::PointEquilibrium>& points,
     const auto properties = [](const equilibrium::Properties& m) {
       return table_number(m.G) + "," + table_number(m.H) + "," + table_number(m.S) + "," + table_number(m.Cp);
     };
-    for (const equilibrium::PhaseAtPoint& phase : p.phases)
-      csv += start + phase_label(system, phase.phase, by_name) + "," + table_number(units.composition(phase.x)) + "," +
+    for (std::size_t k = 0; k < p.phases.size(); ++k) {
+      const equilibrium::PhaseAtPoint& phase = p.phases[k];
+      csv += start + listed_label(p.phases, k, system, by_name) + "," + table_number(units.composition(phase.x)) + "," +
              table_number(phase.amount) + "," + properties(phase.properties) + end;
+    }
     csv += start + "mixture," + table_number(units.composition(p.x)) + ",1," + properties(p.mixture) + end;
   }
   return csv;
@@ -103,8 +108,9 @@ std::string points_json(const std::vector<equilibrium::PointEquilibrium>& points
   nlohmann::json list = nlohmann::json::array();
   for (const equilibrium::PointEquilibrium& p : points) {
     nlohmann::json phases = nlohmann::json::array();
-    for (const equilibrium::PhaseAtPoint& phase : p.phases) {
-      nlohmann::json entry = {{"number", phase.phase}, {"name", name_of(system, phase.phase)},
+    for (std::size_t k = 0; k < p.phases.size(); ++k) {
+      const equilibrium::PhaseAtPoint& phase = p.phases[k];
+      nlohmann::json entry = {{"number", phase.phase}, {"name", listed_label(p.phases, k, system, true)},
                               {"x", number(phase.x)}, {"amount", number(phase.amount)}};
       entry.update(properties_json(phase.properties));
       phases.push_back(entry);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "equilibrium/alloy_path.h"
+#include "equilibrium/compound_energy.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/phase_model.h"
@@ -70,9 +71,25 @@ int phase_named(const std::string& text, const equilibrium::System& system) {
                       std::to_string(system.phases.size()) + ")");
 }
 
+// A database phase may not reach a pure component (a compound, a phase with
+// a sublattice of one element): it has no energy there to measure an
+// activity against.
+void check_holds_pure(const equilibrium::System& system, int phase, double x, const char* component) {
+  const auto& model = system.phases[std::size_t(phase - 1)].model;
+  if (!model || (model->x_min() <= x && x <= model->x_max())) return;
+  const std::string range = model->x_min() == model->x_max()
+                                ? "it is a compound at x = " + shortest(model->x_min())
+                                : "its x runs from " + shortest(model->x_min()) + " to " + shortest(model->x_max());
+  throw QuestionError("--reference: " + system.phases[std::size_t(phase - 1)].name + " holds no pure " + component +
+                      ": " + range);
+}
+
 std::array<int, 2> checked_reference(const std::string& text, const equilibrium::System& system) {
   const std::vector<std::string> parts = two_parts("--reference", text, "PHASE_A,PHASE_B");
-  return {phase_named(parts[0], system), phase_named(parts[1], system)};
+  const std::array<int, 2> reference{phase_named(parts[0], system), phase_named(parts[1], system)};
+  check_holds_pure(system, reference[0], 0.0, "A");
+  check_holds_pure(system, reference[1], 1.0, "B");
+  return reference;
 }
 
 }  // namespace

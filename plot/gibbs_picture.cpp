@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "equilibrium/compound_energy.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_model.h"
 #include "plot/chart_axes.h"
@@ -110,10 +112,27 @@ class GibbsPanel {
     return false;
   }
 
+  // A database's compound is a point in x: its energy is drawn as a dot,
+  // which no sampling of x would meet.
+  std::optional<double> compound_at(int phase) const {
+    const auto& model = map_.system.phases[std::size_t(phase - 1)].model;
+    if (model && model->kind() == equilibrium::PhaseKind::compound) return model->x_min();
+    return std::nullopt;
+  }
+
   // The curve in runs of one kind (stable or not) inside the chart; a run
   // ends where the curve leaves the chart.
   void draw_curve(Canvas& canvas, const Chart& chart, int phase) const {
     const Colour colour = phase_colour(phase);
+    if (const auto x = compound_at(phase)) {
+      const auto ranges = envelope_.single_phase_ranges();
+      const bool on_envelope =
+          std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) { return range.phase == phase; });
+      if (chart.holds(reduced(phase, *x)))
+        canvas.dot(on_envelope ? "gibbs-compound-stable" : "gibbs-compound-metastable", page(chart, *x, reduced(phase, *x)),
+                   on_envelope ? 4.5 : 3.5, on_envelope ? colour : lighter(colour));
+      return;
+    }
     std::vector<PagePoint> run;
     bool run_stable = false;
     const auto flush = [&] {
@@ -180,7 +199,8 @@ class GibbsPanel {
   void label_curve(Canvas& canvas, const Chart& chart, int phase, const TextMeasure& measure,
                    std::vector<LabelBox>& taken) const {
     std::vector<PagePoint> visible;
-    for (double x : xs_)
+    const auto compound = compound_at(phase);
+    for (double x : compound ? std::vector<double>{*compound} : xs_)
       if (chart.holds(reduced(phase, x))) visible.push_back(page(chart, x, reduced(phase, x)));
     if (visible.empty()) return;
     std::stable_sort(visible.begin(), visible.end(), [](PagePoint a, PagePoint b) { return a.y > b.y; });

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "plot/database_phases.h"
 #include "plot/font_caches.h"
 #include "plot/input_document.h"
 #include "plot/map_diagram.h"
@@ -76,6 +77,8 @@ constexpr std::string_view kHelp =
     "  --fractions x        the amount of each phase of the alloy x against T\n"
     "  --scheil x           the solid fraction of the alloy x against T: Scheil-\n"
     "                       Gulliver solidification beside equilibrium\n"
+    "  A database's map carries the database: the phases' energies are formed\n"
+    "  again from it.\n"
     "  -h, --help           print this help and exit\n"
     "\n"
     "Exit status: 0 when the picture is written; 1 when an input cannot be read,\n"
@@ -220,12 +223,12 @@ std::string draw(const Options& options) {
     return plot::render_rows(*rows, options.plot, options.format);
   }
   // A map denser than any page shows is thinned, and the user told so.
-  const plot::ThinnedMap thinned = plot::thin_map(std::move(std::get<equilibrium::PhaseMap>(drawable)));
+  plot::ThinnedMap thinned = plot::thin_map(std::move(std::get<equilibrium::PhaseMap>(drawable)));
   if (thinned.thinned()) {
     std::cerr << kProgram << ": " << plot::input_name(options.input_path) << ": too dense to draw whole: "
               << plot::thinning_note(thinned) << "\n";
   }
-  const equilibrium::PhaseMap& map = thinned.map;
+  equilibrium::PhaseMap& map = thinned.map;
   plot::PlotOptions plot = options.plot;
   if (map.elements.size() == 2) {
     if (!options.components_given) {
@@ -240,11 +243,7 @@ std::string draw(const Options& options) {
     throw MissingMasses{};
   }
   if (options.question) {
-    // The document carries a database's phases by name only, not their models.
-    if (!map.elements.empty()) {
-      throw plot::InputError(options.question->option + " draws the Gibbs energies of an answer file's phases; " +
-                             plot::input_name(options.input_path) + " is the map of a database");
-    }
+    if (!map.elements.empty()) plot::restore_database_phases(map, plot::input_name(options.input_path));
     return plot::render_question(*options.question, map, plot, options.title_given, options.format);
   }
   if (!options.rows_path) return plot::render_map(map, nullptr, plot, options.format);

@@ -120,6 +120,58 @@ TEST(MapDatabase, MapsADatabaseWithItsNamesAndElements) {
       << json.substr(json.find("\"system\""), 400);
 }
 
+// 40 wt% B of masses 10 and 20 is x = 0.25; at 1000 K the liquid alone holds
+// it, and an ideal solution's activities are its mole fractions with R =
+// 8.31451: G = RT·(0.25·ln 0.25 + 0.75·ln 0.75), μA = RT·ln 0.75.
+TEST(MapDatabase, APointInWeightPercentAndCelsiusTakesTheDatabasesMasses) {
+  e2e::TempFolder folder;
+  const std::string database = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/map/fixtures/ideal_and_compound.tdb";
+  const auto result = run_map({database, "--elements", "a,b", "--celsius", "--wt", "--from", "500", "--to", "800",
+                               "--step", "10", "--at", "726.85,40"},
+                              folder.path());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "At 726.85 °C, wt% B = 40: one phase, LIQUID\n"
+            "  phase       wt% B         amount      G             H             S           Cp\n"
+            "  LIQUID      40            1           -4675.54118   0             4.675541    0\n"
+            "  mixture     40            1           -4675.54118   0             4.675541    0\n"
+            "  mu_A = -2391.93547 J/mol, a_A = 0.75 (pure A as LIQUID)\n"
+            "  mu_B = -11526.3583 J/mol, a_B = 0.25 (pure B as LIQUID)\n"
+            "\n"
+            "G and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
+            "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n");
+  EXPECT_TRUE(files_in(result.folder).empty());
+}
+
+// The questions name a database's phases as it does, the far side of the fcc
+// gap of Al-Zn as its second set; the paths end where the map says.
+TEST(MapDatabase, PointsAndPathsOfTheShippedDatabases) {
+  e2e::TempFolder folder;
+  const auto gap = run_map({kDatabases + "alzn_mey.tdb", "--elements", "al,zn", "--at", "600,0.4", "--csv", "gap.csv"},
+                           folder.path());
+  EXPECT_EQ(gap.err, "");
+  EXPECT_EQ(gap.status, 0);
+  EXPECT_EQ(gap.out, "");
+  const std::string points = read_file(gap.folder / "gap.csv");
+  EXPECT_TRUE(points.starts_with("T,x,phase,x_phase,amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,"
+                                 "invariant\n600,0.4,FCC_A1,0.22"))
+      << points;
+  EXPECT_NE(points.find("\n600,0.4,FCC_A1#2,0.49"), std::string::npos) << points;
+  EXPECT_NE(points.find("\n600,0.4,mixture,0.4,1,"), std::string::npos) << points;
+
+  const auto scheil = run_map({kDatabases + "pbsn.tdb", "--elements", "pb,sn", "--scheil", "0.2"}, folder.path());
+  EXPECT_EQ(scheil.err, "");
+  EXPECT_EQ(scheil.status, 0);
+  EXPECT_TRUE(scheil.out.ends_with(": liquid 0.737332, solid 1, the rest freezes\n")) << scheil.out;
+
+  const auto path = run_map({kDatabases + "alzn_mey.tdb", "--elements", "al,zn", "--fractions", "0.4", "--step", "10"},
+                            folder.path());
+  EXPECT_EQ(path.status, 0);
+  EXPECT_NE(path.out.find("\n600 K: FCC_A1 0.220128 0.337252, FCC_A1#2 0.491532 0.662748\n"), std::string::npos)
+      << path.out;
+}
+
 TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
   struct Case {
     const char* name;
@@ -144,6 +196,11 @@ TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
        "phasediagram-map: --check applies to answer files only\n"},
       {"names for a database's phases", {"db.tdb", "--elements", "A,B", "--names", "L,C", "--csv", "ties.csv"}, kSmall,
        "phasediagram-map: --names and --liquid apply to answer files only\n"},
+      {"a compound as a pure component's reference",
+       {"db.tdb", "--elements", "A,B", "--from", "500", "--to", "800", "--at", "600,0.5", "--reference", "LIQUID,AB2",
+        "--csv", "p.csv"},
+       kSmall,
+       "phasediagram-map: --reference: AB2 holds no pure B: it is a compound at x = 0.6666666666666666\n"},
       {"elements for an answer file", {"db.tdb", "--elements", "A,B"}, "1\n0 0\n0 0\n0 0\n0 0\n0 0\n1 2\n",
        "phasediagram-map: --elements and --phases apply to databases only\n"},
   };

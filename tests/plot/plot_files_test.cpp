@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -216,6 +217,32 @@ TEST(PlotFiles, ADatabaseMapGivesTheElementsAndTheirMasses) {
   EXPECT_NE(renamed.picture->find("Mole fraction of Sn"), std::string::npos);
 }
 
+// The map's JSON of a database carries the database, so the plot draws the
+// phases' energies from the JSON alone, wherever it has been moved.
+TEST(PlotFiles, TheGibbsEnergiesOfADatabasesMapAreDrawnFromItsJson) {
+  e2e::RunOptions map_run;
+  map_run.executable = PHASEDIAGRAM_MAP_EXE;
+  map_run.arguments = {std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/alzn_mey.tdb", "--elements", "al,zn",
+                       "--json", "-"};
+  const e2e::ProgramRun mapped = e2e::run_program("", map_run);
+  ASSERT_EQ(mapped.status, 0) << mapped.err;
+  for (const char* question : {"--gibbs", "--teach"}) {
+    SCOPED_TRACE(question);
+    const PlotRun plot = run_plot({"alzn.json", question, "600", "-o", "g.svg"}, {{"alzn.json", mapped.out}}, "g.svg");
+    EXPECT_EQ(plot.run.err, "");
+    EXPECT_EQ(plot.run.status, 0);
+    ASSERT_TRUE(plot.picture.has_value());
+    const auto svg = xml_check::read_elements(*plot.picture);
+    // At 600 K the fcc gap is open beside fcc + hcp: two tangents, the
+    // first touching the fcc curve twice.
+    const auto names = svg_reading::texts(svg_reading::with_class(svg, "curve-label"));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"LIQUID", "FCC_A1", "HCP_A3"}));
+    EXPECT_EQ(svg_reading::texts(svg_reading::with_class(svg, "tangent-x")),
+              (std::vector<std::string>{"0.220", "0.492", "0.641", "0.977"}));
+  }
+}
+
 TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
   const std::string map = fixture("ideal-lens.json");
   const std::string rows = results_lines::line({"900.0000", "0.2000000", "0.3000000"});
@@ -277,6 +304,12 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
        "phasediagram-plot: --fractions: \"half\" is not a number\n" + try_help},
       {"two questions", {"m.json", "--gibbs", "1000", "--teach", "1000"}, {{"m.json", map}}, "", 2,
        "phasediagram-plot: one question per picture, but --teach is a second\n" + try_help},
+      {"a database's map without its database", {"m.json", "--gibbs", "1000"}, {{"m.json", [&] {
+         std::string text = map;
+         text.insert(text.find("\"system\": {") + 11, R"("elements": [{"name": "A", "mass": 1}, {"name": "B", "mass": 2}], )");
+         return text;
+       }()}}, "", 1,
+       "phasediagram-plot: m.json: the map names a database's phases but does not carry the database; map it again\n"},
       {"a question about rows", {"data.txt", "--teach", "900"}, {{"data.txt", rows}}, "", 1,
        "phasediagram-plot: --teach asks about a phase map, but data.txt is a results file\n"},
   };

@@ -5,15 +5,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "equilibrium/binary_selection.h"
+#include "equilibrium/database_system.h"
 #include "equilibrium/lower_envelope.h"
+#include "equilibrium/map_json.h"
 #include "equilibrium/phase_mapping.h"
+#include "plot/database_phases.h"
+#include "plot/input_document.h"
 #include "plot/question_pictures.h"
+#include "tdb/tdb_reader.h"
 #include "svg_reading.h"
 
 namespace {
@@ -100,6 +108,52 @@ TEST(GibbsPicture, TangentsTouchWhereTheEnvelopeSaysAndEveryCurveIsNamed) {
                                                    (number(b, "cx") - number(a, "cx"));
       EXPECT_NEAR(p.y, on_line, 0.02);
     }
+  }
+}
+
+// A database's map, as its JSON carries it: an ideal liquid and a compound AB
+// of -6000 J/mol of atoms at x = 0.5, whose tangents touch the liquid where
+// x·(1 − x) = exp(−12000/RT).
+equilibrium::PhaseMap ideal_and_compound_as_read() {
+  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/map/fixtures/ideal_and_compound.tdb");
+  std::stringstream text;
+  text << in.rdbuf();
+  equilibrium::PhaseMap map = equilibrium::compute_map(
+      equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(text.str()), "A", "B")), {500, 700, 10});
+  map.elements = {"A", "B"};
+  map.masses = {10, 20};
+  map.database = text.str();
+  return equilibrium::map_from_json(equilibrium::to_json(map));
+}
+
+TEST(GibbsPicture, ADatabasesPhasesAreFormedAgainFromTheDatabaseItsMapCarries) {
+  equilibrium::PhaseMap map = ideal_and_compound_as_read();
+  plot::restore_database_phases(map, "m.json");
+  plot::PlotOptions options;
+  const auto svg = xml_check::read_elements(
+      plot::render_question({plot::QuestionKind::Gibbs, "--gibbs", "600"}, map, options, false, plot::PictureFormat::Svg));
+  const auto names = svg_reading::texts(with_class(svg, "curve-label"));
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"LIQUID", "AB"}));
+  // The compound is a dot at its point, on the envelope; the pure liquids are
+  // the references, so its energy is drawn as it is.
+  const svg_reading::LabelledAxis across = svg_reading::axis_of(svg, "tick-x", "x");
+  const svg_reading::LabelledAxis up = svg_reading::axis_of(svg, "tick-y", "y");
+  const auto compound = with_class(svg, "gibbs-compound-stable");
+  ASSERT_EQ(compound.size(), 1u);
+  EXPECT_NEAR(number(compound[0], "cx"), across.position(0.5), 0.01);
+  EXPECT_NEAR(number(compound[0], "cy"), up.position(-6000.0), 0.01);
+  const double x_liquid = 0.5 * (1.0 - std::sqrt(1.0 - 4.0 * std::exp(-12000.0 / (8.31451 * 600.0))));
+  EXPECT_EQ(svg_reading::texts(with_class(svg, "tangent-x")),
+            (std::vector<std::string>{three_decimals(x_liquid), "0.500", "0.500", three_decimals(1.0 - x_liquid)}));
+
+  // A map that names a database's phases but does not carry it cannot be drawn.
+  equilibrium::PhaseMap bare = ideal_and_compound_as_read();
+  bare.database.clear();
+  try {
+    plot::restore_database_phases(bare, "m.json");
+    ADD_FAILURE() << "restored without a database";
+  } catch (const plot::InputError& error) {
+    EXPECT_STREQ(error.what(), "m.json: the map names a database's phases but does not carry the database; map it again");
   }
 }
 
