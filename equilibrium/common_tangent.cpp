@@ -16,10 +16,11 @@ namespace equilibrium {
 // Special cases: a zero curvature or coinciding compositions make the system
 // singular: no result. A pair that ends within 1e-9 of each other is no
 // tangent either (the trivial solution of a phase against itself).
-// A phase held at its point at an end (PhaseAtT::point_at_end) takes no
-// unknown: the tangent from that point to the other curve is Newton's method
-// in the other logit alone, on μB (at x = 1) or μA (at x = 0) equal to the
-// point's G. Only a whole step counts for convergence: one cut to 2 in u is
+// A compound held at its point x_p (PhaseAtT::point) takes no unknown: the
+// tangent from that point to the other curve is Newton's method in the other
+// logit alone, on the line's height at x_p, (1−x_p)·μA + x_p·μB, equal to the
+// point's G; its u-derivative is S·(x_p − x). Two held points are joined by
+// their chord. Only a whole step counts for convergence: one cut to 2 in u is
 // small because it was cut.
 // Accuracy: iterates until both compositions move by less than 1e-15 and
 // (where both curves keep them) their minor fractions by less than 1e-10 of
@@ -33,19 +34,23 @@ namespace {
 
 constexpr double kMaxStep = 2.0;
 
-// The composition of `curve` whose tangent passes through `point`'s G at its end.
+// The composition of `curve` whose tangent passes through `point`'s G at its point.
 std::optional<Composition> tangent_to_point(const PhaseAtT& curve, const PhaseAtT& point, double x) {
   if (!(x > 0.0 && x < 1.0)) return std::nullopt;
-  const Composition end = Composition::from_x(double(point.point_at_end));
-  const bool at_B = point.point_at_end == 1;
-  const double G_end = point.G(end);
+  const double x_p = *point.point;
+  const double G_p = point.G(Composition::from_x(x_p));
   const double relative_weight = curve.keeps_minor_fraction() ? 1e-5 : 0.0;
   Composition c = Composition::from_x(x);
   double u = c.logit();
   double previous_move = 1.0;
   for (int step = 0; step < 400; ++step) {
-    const double F = (at_B ? curve.mu_B(c) : curve.mu_A(c)) - G_end;
-    const double dF = (at_B ? c.y : -c.x) * curve.scaled_curvature(c);
+    // Formed without the weight that vanishes, so that a point at an end
+    // asks only its own element's potential, which stays finite there.
+    const double height = x_p == 1.0 ? curve.mu_B(c)
+                          : x_p == 0.0 ? curve.mu_A(c)
+                                       : (1.0 - x_p) * curve.mu_A(c) + x_p * curve.mu_B(c);
+    const double F = height - G_p;
+    const double dF = (x_p == 1.0 ? c.y : x_p == 0.0 ? -c.x : x_p - c.x) * curve.scaled_curvature(c);
     double du = -F / dF;
     if (!std::isfinite(du)) return std::nullopt;
     const bool cut = std::fabs(du) > kMaxStep;
@@ -64,18 +69,18 @@ std::optional<Composition> tangent_to_point(const PhaseAtT& curve, const PhaseAt
 }  // namespace
 
 std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseAtT& b, double x_a, double x_b) {
-  if (a.point_at_end >= 0 && b.point_at_end >= 0) {
-    if (a.point_at_end == b.point_at_end) return std::nullopt;
-    const double xa = a.point_at_end, xb = b.point_at_end;
+  if (a.point && b.point) {
+    if (*a.point == *b.point) return std::nullopt;
+    const double xa = *a.point, xb = *b.point;
     return TangentPair{xa, xb, 1.0 - xa, 1.0 - xb};
   }
-  if (b.point_at_end >= 0 || a.point_at_end >= 0) {
-    const bool b_held = b.point_at_end >= 0;
-    const double x_end = b_held ? b.point_at_end : a.point_at_end;
+  if (a.point || b.point) {
+    const bool b_held = b.point.has_value();
+    const double x_p = b_held ? *b.point : *a.point;
     const auto c = b_held ? tangent_to_point(a, b, x_a) : tangent_to_point(b, a, x_b);
-    if (!c || std::fabs(c->x - x_end) < 1e-9) return std::nullopt;
-    if (b_held) return TangentPair{c->x, x_end, c->y, 1.0 - x_end};
-    return TangentPair{x_end, c->x, 1.0 - x_end, c->y};
+    if (!c || std::fabs(c->x - x_p) < 1e-9) return std::nullopt;
+    if (b_held) return TangentPair{c->x, x_p, c->y, 1.0 - x_p};
+    return TangentPair{x_p, c->x, 1.0 - x_p, c->y};
   }
   if (!(x_a > 0.0 && x_a < 1.0 && x_b > 0.0 && x_b < 1.0)) return std::nullopt;
   Composition ca = Composition::from_x(x_a);

@@ -3,11 +3,11 @@
 // weighted sum of the phase model at one or more temperatures, so that the
 // same object also gives a temperature derivative (a central difference).
 //
-// A compound is a point in x. The solvers move every composition by Newton's
-// method, so a compound is given a parabola of curvature 2·kCompoundStiffness
-// about its point: a tangent from the point then differs from the exact one
-// by (slope difference)²/(4·kCompoundStiffness), below 1e-4 J/mol for any
-// slope a database holds, and the compound's composition by under 1e-8.
+// A compound is a point in x. The envelope samples every phase over x, so a
+// compound is given a parabola of curvature 2·kCompoundStiffness about its
+// point, which keeps it a single sharp vertex of the hull. The solvers hold a
+// compound at the point itself (PhaseAtT::point): a tangent to the parabola
+// would be off it by (slope difference)/(2·kCompoundStiffness), up to 1e-8.
 #pragma once
 
 #include <utility>

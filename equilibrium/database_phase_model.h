@@ -1,7 +1,8 @@
 // A phase read from a database as the calculations at a point see it: G and
 // its x-derivatives from the same curve the envelope and the solvers use (a
-// compound's stiff parabola about its point included, so that its potentials
-// are those of the tangent the map solved), and its temperature derivatives.
+// compound's stiff parabola about its point included; at the point itself
+// its slope is 0, so the potentials come from the other phase of the
+// tie-line: is_point()), and its temperature derivatives.
 //
 // Method: ∂G/∂T is the model's own derivative at fixed x (at a phase's
 // internal minimum the site fractions' own change does not enter, their
@@ -31,6 +32,7 @@ class DatabasePhase final : public PhaseModel {
   bool liquid() const override { return liquid_; }
   double gas_constant() const override { return kDatabaseGasConstant; }
   PhaseState at(double x, double T) const override;
+  bool is_point() const override { return energy_->kind() == PhaseKind::compound; }
 
  private:
   // ∂G/∂T at fixed x; a compound's at its own point.

@@ -52,8 +52,7 @@ PhaseAtT of_model(const CompoundEnergy& phase, ModelCurve curve) {
   p.GA = curve.G_nearest_A();
   p.GB = curve.G_nearest_B();
   p.model = std::make_shared<const ModelCurve>(std::move(curve));
-  if (phase.kind() == PhaseKind::compound && (phase.x_min() == 0.0 || phase.x_min() == 1.0))
-    p.point_at_end = int(phase.x_min());
+  if (phase.kind() == PhaseKind::compound) p.point = phase.x_min();
   return p;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "equilibrium/phase_map.h"
 
@@ -43,11 +44,12 @@ struct PhaseAtT {
   // A database phase's curve; the coefficients above then hold only its
   // energies at the ends of its range (GA, GB), for scale.
   std::shared_ptr<const ModelCurve> model;
-  // 0 or 1 for a database compound of one element, a point at that end of
-  // the range; −1 otherwise. Its tangent from a line that rises past the end
-  // would touch its stiff parabola outside (0, 1), where no logit reaches:
-  // the solvers hold such a phase at its point instead.
-  int point_at_end = -1;
+  // A database compound's composition: it exists there alone. The envelope
+  // sees its stiff parabola, but a tangent to that parabola is off the point
+  // by up to 1e-8, and past the end of the range when the compound is a pure
+  // element and the line rises towards it, where no logit reaches: the
+  // solvers hold such a phase at its point instead.
+  std::optional<double> point;
 
   // Whether the curve keeps a minor fraction's relative digits however small:
   // an answer file's phase is formed from x and 1 − x as given; a database

@@ -74,11 +74,13 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
 // those of the second; dμA/du = −x·S, dμB/du = (1−x)·S with S = x(1−x)·G″,
 // and d/dT is the same expression formed with the temperature coefficients,
 // since every term is linear in T at fixed x. Steps are cut to 50 K and 2 in u.
-// A compound of one element (a pure solid in a database) is a point at x = 0
-// or 1, and no logit reaches its parabola's tangent when that lies past the
-// end: its two rows are replaced by μB (or μA) of the middle phase equal to
-// its G, and its own composition held. Only a whole Newton step counts for
-// convergence: a cut one is small because it was cut.
+// A compound is a point x_p, and its stiff parabola's tangent is off it by up
+// to 1e-8 (past the end of the range for a pure solid, where no logit
+// reaches): as an outer phase its two rows are replaced by the middle
+// phase's line at x_p, (1−x_p)·μA + x_p·μB, equal to its G, and its own
+// composition held. A compound in the middle is solved on its parabola and
+// given at its point. Only a whole Newton step counts for convergence: a cut
+// one is small because it was cut.
 // Accuracy: iterates until T moves by less than 1e-10 K and every composition
 // by less than 1e-14, or the steps stop shrinking at the residuals' rounding
 // (below 1e-5 K and 1e-9).
@@ -92,12 +94,9 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     if (!(x[k] >= 0.0 && x[k] <= 1.0)) return std::nullopt;
     u[k] = x[k] == 0.0 ? -kOuterLogit : x[k] == 1.0 ? kOuterLogit : Composition::from_x(x[k]).logit();
   }
-  // The end at which an outer phase is a point, if it is one.
-  std::array<std::optional<double>, 3> pure{};
-  for (int k : {0, 2}) {
-    const int end = PhaseAtT::of(system.phases[phases[k]], T).point_at_end;
-    if (end >= 0) pure[k] = double(end);
-  }
+  // The composition of each phase that is a point, if it is one.
+  std::array<std::optional<double>, 3> compound_at{};
+  for (int k = 0; k < 3; ++k) compound_at[std::size_t(k)] = PhaseAtT::of(system.phases[phases[k]], T).point;
   // A step in u is a relative step of the minor fraction, which counts near
   // an end where every curve keeps it (PhaseAtT::keeps_minor_fraction).
   double relative_weight = 1e-5;
@@ -125,11 +124,17 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     for (int side = 0; side < 2; ++side) {
       const int k = side == 0 ? 0 : 2;
       const std::size_t row = std::size_t(2 * side);
-      if (pure[k]) {
-        const Composition end = Composition::from_x(*pure[k]);
-        const bool at_B = *pure[k] == 1.0;
-        r[row] = -((at_B ? muB[1] : muA[1]) - at[k].G(end));
-        J[row] = {(at_B ? muB_T[1] : muA_T[1]) - slope[k].G(end), 0.0, (at_B ? c[1].y : -c[1].x) * S[1], 0.0};
+      if (compound_at[k]) {
+        const double x_p = *compound_at[k];
+        const Composition held = Composition::from_x(x_p);
+        // Without the weight that vanishes, so that a point at an end asks
+        // only its own element's potential, finite there.
+        const auto line = [x_p](double mu_A, double mu_B) {
+          return x_p == 1.0 ? mu_B : x_p == 0.0 ? mu_A : (1.0 - x_p) * mu_A + x_p * mu_B;
+        };
+        r[row] = -(line(muA[1], muB[1]) - at[k].G(held));
+        const double rise = x_p == 1.0 ? c[1].y : x_p == 0.0 ? -c[1].x : x_p - c[1].x;
+        J[row] = {line(muA_T[1], muB_T[1]) - slope[k].G(held), 0.0, rise * S[1], 0.0};
         r[row + 1] = 0.0;
         J[row + 1] = {};
         J[row + 1][std::size_t(k + 1)] = 1.0;
@@ -161,7 +166,7 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
     if (done) {
       ThreePhasePoint point{T, {}};
       for (int k = 0; k < 3; ++k) {
-        const Composition solved = pure[k] ? Composition::from_x(*pure[k]) : Composition::from_logit(u[k]);
+        const Composition solved = compound_at[k] ? Composition::from_x(*compound_at[k]) : Composition::from_logit(u[k]);
         point.x[k] = solved.x;
         point.y[k] = solved.y;
       }
@@ -189,7 +194,25 @@ std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) 
 // At the solution the first equation's x-derivative vanishes, so its
 // temperature derivative (the difference of the entropies) carries the step.
 // Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
+// A compound melts at its point: G_a = G_b there, Newton's method in T alone.
 std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x) {
+  std::optional<double> point = PhaseAtT::of(a, T).point;
+  if (!point) point = PhaseAtT::of(b, T).point;
+  if (point) {
+    const Composition held = Composition::from_x(*point);
+    double previous = 1.0;
+    for (int step = 0; step < kMaxSteps; ++step) {
+      const double difference = PhaseAtT::of(a, T).G(held) - PhaseAtT::of(b, T).G(held);
+      const double slope = PhaseAtT::slope_at(a, T).G(held) - PhaseAtT::slope_at(b, T).G(held);
+      const double dT = std::clamp(-difference / slope, -50.0, 50.0);
+      if (!std::isfinite(dT)) return std::nullopt;
+      T += dT;
+      const double size = std::fabs(dT) * 1e-4;
+      if (converged(size, previous)) return PointInTx{T, *point};
+      previous = size;
+    }
+    return std::nullopt;
+  }
   return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
                                  std::array<std::array<double, 2>, 2>& J) {
     const PhaseAtT pa = PhaseAtT::of(a, t), pb = PhaseAtT::of(b, t);

@@ -312,10 +312,10 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     TieLine tie{envelope.T, c.phase_a + 1, xa, c.phase_b + 1, xb};
     bool converged = false;
     if (refined && refined->x_a < refined->x_b) {
-      // A phase held at its point at an end is there, whichever vertex of
-      // its parabola the hull met.
+      // A phase held at its point is there, whichever vertex of its
+      // parabola the hull met.
       const auto held_or_near = [&](int phase, std::size_t vertex, double x) {
-        return at[std::size_t(phase)].point_at_end >= 0 || near(vertex, x);
+        return at[std::size_t(phase)].point.has_value() || near(vertex, x);
       };
       if (held_or_near(c.phase_a, c.vertex_a, refined->x_a) && held_or_near(c.phase_b, c.vertex_b, refined->x_b)) {
         take_solved(tie, *refined, at[c.phase_a], at[c.phase_b]);

@@ -42,6 +42,9 @@ class PhaseModel {
   // are exp((μ − G°)/(R·T)) with the same R.
   virtual double gas_constant() const = 0;
   virtual PhaseState at(double x, double T) const = 0;
+  // A compound exists at one composition only: at its point the slope of
+  // its curve says nothing of the line it lies on.
+  virtual bool is_point() const { return false; }
 };
 
 // A phase of an answer file: every coefficient a + b·T, so at fixed x the

@@ -83,9 +83,24 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
   for (std::size_t k = 0; k < states.size(); ++k) point.phases[k].properties = properties_of(states[k], T);
 
   // The potentials of the phase richest in the component, which is finite
-  // where the alloy holds any of it.
-  point.mu_A = states.front().mu_A;
-  point.mu_B = states.back().mu_B;
+  // where the alloy holds any of it. A compound's own slope at its point
+  // is not the line's: the next phase that is a curve gives it, and between
+  // two compounds alone the chord does.
+  std::vector<std::size_t> curves;
+  for (std::size_t k = 0; k < states.size(); ++k)
+    if (!phases_[std::size_t(point.phases[k].phase - 1)]->is_point()) curves.push_back(k);
+  if (!curves.empty()) {
+    point.mu_A = states[curves.front()].mu_A;
+    point.mu_B = states[curves.back()].mu_B;
+  } else if (states.size() >= 2) {
+    const PhaseAtPoint &a = point.phases.front(), &b = point.phases.back();
+    const double slope = (states.back().G - states.front().G) / (b.x - a.x);
+    point.mu_A = states.front().G - a.x * slope;
+    point.mu_B = states.front().G + (1.0 - a.x) * slope;
+  } else {
+    point.mu_A = states.front().mu_A;
+    point.mu_B = states.back().mu_B;
+  }
   const auto RT = [&](int phase) { return phases_[std::size_t(phase - 1)]->gas_constant() * T; };
   point.a_A = std::exp((point.mu_A - state(point.reference[0], 0.0).G) / RT(point.reference[0]));
   point.a_B = std::exp((point.mu_B - state(point.reference[1], 1.0).G) / RT(point.reference[1]));

@@ -135,16 +135,15 @@ TEST(DatabaseMap, ATieLineToACompoundIsTheTangentFromItsPoint) {
   for (int k = 0; k < 200; ++k) (miss(0.5 * (lo + hi)) < 0 ? lo : hi) = 0.5 * (lo + hi);
   const double x_liquid = 0.5 * (lo + hi);
 
-  // The compound is a stiff parabola about its point, which moves the
-  // tangent's other end by about 2e-9 here.
-  constexpr double kStiffPoint = 5e-9;
+  // The tangent is drawn from the compound's point itself, so the compound
+  // sits exactly there and the liquid's end is the closed form's.
   const equilibrium::Envelope e = equilibrium::EnvelopeSolver(system).at(T);
   ASSERT_EQ(e.phases, (std::vector<int>{1, 2, 1}));
   ASSERT_EQ(e.tielines.size(), 2u);
-  EXPECT_NEAR(e.tielines[0].x_a, x_liquid, kStiffPoint);
-  EXPECT_NEAR(e.tielines[0].x_b, 0.5, 1e-7);
-  EXPECT_NEAR(e.tielines[1].x_a, 0.5, 1e-7);
-  EXPECT_NEAR(e.tielines[1].x_b, 1.0 - x_liquid, kStiffPoint);
+  EXPECT_NEAR(e.tielines[0].x_a, x_liquid, 1e-13);
+  EXPECT_EQ(e.tielines[0].x_b, 0.5);
+  EXPECT_EQ(e.tielines[1].x_a, 0.5);
+  EXPECT_NEAR(e.tielines[1].x_b, 1.0 - x_liquid, 1e-13);
 }
 
 }  // namespace

@@ -71,17 +71,16 @@ TEST(DatabasePoint, ACompoundAndALiquidObeyTheLeverRuleOnTheirTangent) {
       const auto& liquid = p.phases[x < 0.5 ? 0 : 1];
       const auto& compound = p.phases[x < 0.5 ? 1 : 0];
       EXPECT_EQ(points.map.system.phases[std::size_t(compound.phase - 1)].name, "AB");
-      EXPECT_NEAR(compound.x, 0.5, 1e-8);
+      EXPECT_EQ(compound.x, 0.5);
       EXPECT_NEAR(liquid.x, x_liquid, 1e-8);
       EXPECT_NEAR(liquid.amount, (0.5 - x) / (0.5 - x_liquid), 1e-8);
       EXPECT_NEAR(liquid.amount + compound.amount, 1.0, 1e-12);
-      // The compound's point is a stiff parabola: its tangent is off by
-      // (slope difference)²/(4·stiffness), here up to 2e-4 J/mol at 300 K.
-      EXPECT_NEAR(p.mu_A, RT * std::log1p(-x_liquid), 1e-3);
-      EXPECT_NEAR(p.mu_B, RT * std::log(x_liquid), 1e-3);
+      // The tangent is drawn from the compound's point itself.
+      EXPECT_NEAR(p.mu_A, RT * std::log1p(-x_liquid), 1e-8);
+      EXPECT_NEAR(p.mu_B, RT * std::log(x_liquid), 1e-8);
       EXPECT_NEAR(p.a_A, 1.0 - x_liquid, 1e-8);
       EXPECT_NEAR(p.a_B, x_liquid, 1e-8);
-      EXPECT_NEAR(p.mixture.G, (1.0 - x) * p.mu_A + x * p.mu_B, 1e-3);
+      EXPECT_NEAR(p.mixture.G, (1.0 - x) * p.mu_A + x * p.mu_B, 1e-8);
       // The compound's energies do not depend on T: its H is its G, its S and Cp 0.
       EXPECT_NEAR(compound.properties.H, -6000.0, 1e-4);
       EXPECT_NEAR(compound.properties.S, 0.0, 1e-9);

@@ -149,7 +149,7 @@ TEST(DatabaseProperties, ATieLineToAPureSolidEndsWhereItsElementHasTheSolidsEner
         return equilibrium::PhaseAtT::of(map.system.phases[std::size_t(phase - 1)], t.T);
       };
       const equilibrium::PhaseAtT a = at(t.phase_a), b = at(t.phase_b);
-      if (b.point_at_end != 1 || a.point_at_end >= 0) continue;
+      if (b.point != 1.0 || a.point) continue;
       ++checked;
       EXPECT_EQ(t.x_b, 1.0);
       EXPECT_NEAR(a.mu_B(equilibrium::Composition::from_x(t.x_a)), b.G(equilibrium::Composition::from_x(1.0)), 1e-4)
