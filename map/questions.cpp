@@ -67,7 +67,11 @@ int phase_named(const std::string& text, const equilibrium::System& system) {
   if (!text.empty() && error == std::errc() && end == text.data() + text.size() && number >= 1 &&
       std::size_t(number) <= system.phases.size())
     return number;
-  throw QuestionError("--reference: no phase is named \"" + text + "\" (give a name from --names or a number from 1 to " +
+  // A database's phases have the names it gives them; an answer file's, those of --names.
+  const bool database = !system.phases.empty() && system.phases.front().model != nullptr;
+  const std::string names = database ? "a phase's name as the database writes it, such as " + system.phases.front().name
+                                     : "a name from --names";
+  throw QuestionError("--reference: no phase is named \"" + text + "\" (give " + names + ", or a number from 1 to " +
                       std::to_string(system.phases.size()) + ")");
 }
 

@@ -201,6 +201,12 @@ TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
         "--csv", "p.csv"},
        kSmall,
        "phasediagram-map: --reference: AB2 holds no pure B: it is a compound at x = 0.6666666666666666\n"},
+      {"a reference phase the database lacks",
+       {"db.tdb", "--elements", "A,B", "--from", "500", "--to", "800", "--at", "600,0.5", "--reference", "LIQUID,FCC",
+        "--csv", "p.csv"},
+       kSmall,
+       "phasediagram-map: --reference: no phase is named \"FCC\" (give a phase's name as the database writes it, such "
+       "as LIQUID, or a number from 1 to 2)\n"},
       {"elements for an answer file", {"db.tdb", "--elements", "A,B"}, "1\n0 0\n0 0\n0 0\n0 0\n0 0\n1 2\n",
        "phasediagram-map: --elements and --phases apply to databases only\n"},
   };

@@ -114,7 +114,7 @@ TEST(MapQuestions, QuestionsThatCannotBeAnsweredWriteNothing) {
       {{"--at", "450,101", "--wt", "--masses", "207.2,118.71"}, "--at 450,101: the composition 101 wt% B is outside 0 to 100"},
       {{"--at", "450"}, "--at 450: give T,x: a temperature and a composition"},
       {{"--at", "450,x"}, "--at 450,x: \"x\" is not a number"},
-      {{"--at", "450,0.4", "--reference", "L,Sn"}, "--reference: no phase is named \"L\" (give a name from --names or a number from 1 to 3)"},
+      {{"--at", "450,0.4", "--reference", "L,Sn"}, "--reference: no phase is named \"L\" (give a name from --names, or a number from 1 to 3)"},
       {{"--at", "450,0.4", "--reference", "1"}, "--reference 1: give PHASE_A,PHASE_B"},
       {{"--reference", "1,2"}, "--reference goes with --at"},
       {{"--fractions", "2"}, "--fractions: the composition 2 x(B) is outside 0 to 1"},
