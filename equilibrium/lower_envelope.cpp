@@ -181,25 +181,33 @@ Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
   std::vector<PhaseAtT> at;
   for (const Phase& phase : system_.phases) at.push_back(PhaseAtT::of(phase, T));
 
-  points_ = grid_;
-  for (double x : hints)
-    if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
+  // The grid is sorted already: only the compositions added to it are, and
+  // then merged in.
+  const auto by_x = [](const Composition& a, const Composition& b) { return a.x < b.x; };
+  std::vector<Composition> added;
+  const auto add = [&](std::span<const double> xs, const std::vector<Composition>& onto) {
+    added.clear();
+    for (double x : xs)
+      if (x > 0.0 && x < 1.0) added.push_back(Composition::from_x(x));
+    std::sort(added.begin(), added.end(), by_x);
+    points_.resize(onto.size() + added.size());
+    std::merge(onto.begin(), onto.end(), added.begin(), added.end(), points_.begin(), by_x);
+    points_.erase(std::unique(points_.begin(), points_.end(),
+                              [](const Composition& a, const Composition& b) { return a.x == b.x; }),
+                  points_.end());
+  };
+  add(hints, grid_);
 
   std::vector<double> trouble;
   previous_points_.clear();
   for (int round = 0; round < kRounds; ++round) {
-    std::sort(points_.begin(), points_.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
-    points_.erase(std::unique(points_.begin(), points_.end(),
-                              [](const Composition& a, const Composition& b) { return a.x == b.x; }),
-                  points_.end());
     trouble.clear();
     Envelope attempt;
     attempt.T = T;
     const bool done = assemble(at, attempt, trouble);
     envelope = std::move(attempt);
     if (done || trouble.empty() || round + 1 == kRounds) break;
-    for (double x : trouble)
-      if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
+    add(trouble, previous_points_);
   }
   measure_heights(at, envelope);
   return envelope;
