@@ -521,17 +521,22 @@ CompoundEnergy::AtTemperature::LineMinimum CompoundEnergy::AtTemperature::search
     }
   };
 
-  std::vector<double> candidates;
+  const auto found = [&](double u) -> LineMinimum {
+    const Line::Point q = line.at(u);
+    return {q.y1, q.c1, q.y2, q.c2, line.L > 0.0, false};
+  };
   // Where f is convex along every line of this temperature, a point where
   // f′ = 0 is the global minimum on its line, however it was found: Newton's
   // method from the previous root, and the search below only where it fails.
+  // This is the common case, and it allocates nothing.
   if (line.L > 0.0 && convex_along_lines_ && std::isfinite(last_root_)) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Bracket whole{-kEndOfLine, kEndOfLine, nan, nan};
     if (const std::optional<double> root = newton(std::clamp(last_root_, -kEndOfLine, kEndOfLine), whole))
-      candidates.push_back(last_root_ = *root);
+      return found(last_root_ = *root);
   }
-  if (line.L > 0.0 && candidates.empty()) {
+  std::vector<double> candidates;
+  if (line.L > 0.0) {
     std::vector<std::pair<double, double>> intervals{{-kEndOfLine, kEndOfLine}};
     for (int budget = 100000; !intervals.empty() && budget > 0; --budget) {
       const auto [ua, ub] = intervals.back();
@@ -581,8 +586,7 @@ CompoundEnergy::AtTemperature::LineMinimum CompoundEnergy::AtTemperature::search
     for (double u : candidates)
       if (const double f = energy(line.at(u)); f < best) best = f, best_u = u;
   }
-  const Line::Point q = line.at(best_u);
-  return {q.y1, q.c1, q.y2, q.c2, line.L > 0.0, false};
+  return found(best_u);
 }
 
 const CompoundEnergy::AtTemperature::LineMinimum& CompoundEnergy::AtTemperature::minimum_on_line(
