@@ -39,8 +39,8 @@ void MapDatabase(benchmark::State& state, const std::string& file, const std::st
 }
 
 // Every phase with two mixing sublattices, at every temperature of the map's
-// grid and the 999 even compositions of the envelope's grid, G and its
-// derivatives as the envelope asks them.
+// grid and the 999 even compositions of the envelope's grid, G alone as the
+// envelope asks it.
 void LavesMinimum(benchmark::State& state, const std::string& file, const std::string& A, const std::string& B) {
   const equilibrium::System system = shipped_system(file, A, B);
   const equilibrium::Grid grid{equilibrium::default_database_from(), equilibrium::default_database_to(system), 1.0};
@@ -54,7 +54,7 @@ void LavesMinimum(benchmark::State& state, const std::string& file, const std::s
       ++ordered;
       for (int t = 0; t < temperatures; ++t) {
         const auto at = phase.model->at_temperature(grid.from + t * grid.step);
-        for (int k = 1; k < 1000; ++k) sum += at.at(k / 1000.0, 1.0 - k / 1000.0).G;
+        for (int k = 1; k < 1000; ++k) sum += at.G(k / 1000.0, 1.0 - k / 1000.0);
       }
     }
     benchmark::DoNotOptimize(sum);

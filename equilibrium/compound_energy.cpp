@@ -247,7 +247,7 @@ EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const 
     }
     case PhaseKind::two_sublattice_mixing:
       if (x != last_x_ || one_minus_x != last_one_minus_x_) {
-        last_ = two_sublattices(x, one_minus_x);
+        last_ = two_sublattices(minimum_on_line(x, one_minus_x));
         last_x_ = x, last_one_minus_x_ = one_minus_x;
       }
       return last_;
@@ -260,6 +260,13 @@ EnergyAtX CompoundEnergy::AtTemperature::at(double x, double one_minus_x) const 
 // at() forms it.
 double CompoundEnergy::AtTemperature::G(double x, double one_minus_x) const {
   const CompoundEnergy& p = *phase_;
+  if (p.kind_ == PhaseKind::two_sublattice_mixing) {
+    if (x == last_x_ && one_minus_x == last_one_minus_x_) return last_.G;
+    const LineMinimum& q = minimum_on_line(x, one_minus_x);
+    if (q.outside) return std::numeric_limits<double>::infinity();
+    const double entropy = p.mixing_sites_[0] * mixing_entropy(q.y1, q.c1) + p.mixing_sites_[1] * mixing_entropy(q.y2, q.c2);
+    return (G_.value(q.y1, q.y2) + RT_ * entropy) / p.atoms_;
+  }
   if (p.kind_ != PhaseKind::solution) return at(x, one_minus_x).G;
   const double N = p.atoms_;
   const double a = p.mixing_sites_[0];
@@ -434,13 +441,14 @@ constexpr double kEndOfLine = 700.0;  // e^−700 ≈ 1e-304: a fraction that sm
 // interval whose bounds exclude 0 holds no root; one where f′ rises and
 // changes sign holds exactly one, found by TOMS 748; one where f′ falls holds
 // no minimum; any other is halved. The least f among the roots is the global minimum, not a local one.
-EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_minus_x) const {
+CompoundEnergy::AtTemperature::LineMinimum CompoundEnergy::AtTemperature::search_line(double x,
+                                                                                     double one_minus_x) const {
   const CompoundEnergy& p = *phase_;
   const double N = p.atoms_;
   const double a1 = p.mixing_sites_[0], a2 = p.mixing_sites_[1];
   const double C = N * x - p.fixed_B_;
   const double Cc = N * one_minus_x - p.fixed_A_;
-  if (C < -1e-12 * N || Cc < -1e-12 * N) return {std::numeric_limits<double>::infinity()};
+  if (C < -1e-12 * N || Cc < -1e-12 * N) return {.outside = true};
   const Line line(a1, a2, std::max(C, 0.0), std::max(Cc, 0.0));
   const double k = line.k;
   const double RT = RT_;
@@ -513,17 +521,22 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
     }
   };
 
-  std::vector<double> candidates;
+  const auto found = [&](double u) -> LineMinimum {
+    const Line::Point q = line.at(u);
+    return {q.y1, q.c1, q.y2, q.c2, line.L > 0.0, false};
+  };
   // Where f is convex along every line of this temperature, a point where
   // f′ = 0 is the global minimum on its line, however it was found: Newton's
   // method from the previous root, and the search below only where it fails.
+  // This is the common case, and it allocates nothing.
   if (line.L > 0.0 && convex_along_lines_ && std::isfinite(last_root_)) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Bracket whole{-kEndOfLine, kEndOfLine, nan, nan};
     if (const std::optional<double> root = newton(std::clamp(last_root_, -kEndOfLine, kEndOfLine), whole))
-      candidates.push_back(last_root_ = *root);
+      return found(last_root_ = *root);
   }
-  if (line.L > 0.0 && candidates.empty()) {
+  std::vector<double> candidates;
+  if (line.L > 0.0) {
     std::vector<std::pair<double, double>> intervals{{-kEndOfLine, kEndOfLine}};
     for (int budget = 100000; !intervals.empty() && budget > 0; --budget) {
       const auto [ua, ub] = intervals.back();
@@ -573,10 +586,27 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
     for (double u : candidates)
       if (const double f = energy(line.at(u)); f < best) best = f, best_u = u;
   }
+  return found(best_u);
+}
 
-  // With t the free fraction, f(x, t) = F(t, y2(x, t)): G′ = f_x/N and, the
-  // minimum moving with x, G″ = (f_xx − f_xt²/f_tt)/N.
-  const Line::Point q = line.at(best_u);
+const CompoundEnergy::AtTemperature::LineMinimum& CompoundEnergy::AtTemperature::minimum_on_line(
+    double x, double one_minus_x) const {
+  if (x != minimum_x_ || one_minus_x != minimum_one_minus_x_) {
+    minimum_ = search_line(x, one_minus_x);
+    minimum_x_ = x, minimum_one_minus_x_ = one_minus_x;
+  }
+  return minimum_;
+}
+
+// With t the free fraction, f(x, t) = F(t, y2(x, t)): G′ = f_x/N and, the
+// minimum moving with x, G″ = (f_xx − f_xt²/f_tt)/N.
+EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(const LineMinimum& q) const {
+  if (q.outside) return {std::numeric_limits<double>::infinity()};
+  const CompoundEnergy& p = *phase_;
+  const double N = p.atoms_;
+  const double a1 = p.mixing_sites_[0], a2 = p.mixing_sites_[1];
+  const double k = a1 / a2;
+  const double RT = RT_;
   const std::array<double, 6> P = G_.with_derivatives(q.y1, q.y2);
   const double ln_y2 = std::log(q.y2), ln_c2 = std::log(q.c2);
   const double entropy = a1 * mixing_entropy(q.y1, q.c1) + a2 * ((q.y2 > 0.0 ? q.y2 * ln_y2 : 0.0) +
@@ -592,7 +622,7 @@ EnergyAtX CompoundEnergy::AtTemperature::two_sublattices(double x, double one_mi
   EnergyAtX e;
   e.G = (P[0] + RT * entropy) / N;
   e.dG_dx = F2 / a2;
-  e.d2G_dx2 = line.L > 0.0 ? (f_xx - f_xt * f_xt / f_tt) / N : f_xx / N;
+  e.d2G_dx2 = q.free ? (f_xx - f_xt * f_xt / f_tt) / N : f_xx / N;
   e.dG_dT = (G_T_.value(q.y1, q.y2) + kDatabaseGasConstant * entropy) / N;
   e.site_fractions = {q.y1, q.y2};
   return e;

@@ -74,7 +74,15 @@ class CompoundEnergy {
     };
     EnergyAtX solution(double y, double c) const;
     Varying magnetic(double y) const;
-    EnergyAtX two_sublattices(double x, double one_minus_x) const;
+    // The global minimum over the site fractions on the line of one x.
+    struct LineMinimum {
+      double y1 = 0.0, c1 = 0.0, y2 = 0.0, c2 = 0.0;  // fractions of B and of A on each sublattice
+      bool free = false;     // the line is more than one point
+      bool outside = false;  // x is outside the phase's range
+    };
+    const LineMinimum& minimum_on_line(double x, double one_minus_x) const;
+    LineMinimum search_line(double x, double one_minus_x) const;
+    EnergyAtX two_sublattices(const LineMinimum& q) const;
 
     const CompoundEnergy* phase_ = nullptr;
     double T_ = 0.0, RT_ = 0.0;
@@ -91,6 +99,10 @@ class CompoundEnergy {
     // otherwise minimise over its site fractions for each.
     mutable double last_x_ = -1.0, last_one_minus_x_ = -1.0;
     mutable EnergyAtX last_;
+    // The last minimum over the site fractions: the envelope asks G alone,
+    // and the solvers may then ask G′ at the same point.
+    mutable double minimum_x_ = -1.0, minimum_one_minus_x_ = -1.0;
+    mutable LineMinimum minimum_;
     // Where the last minimisation over the site fractions found a root, in
     // the variable that walks the line (compound_energy.cpp): the start for
     // the next.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "equilibrium/common_tangent.h"
 #include "equilibrium/compound_energy.h"
@@ -180,24 +181,33 @@ Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
   std::vector<PhaseAtT> at;
   for (const Phase& phase : system_.phases) at.push_back(PhaseAtT::of(phase, T));
 
-  points_ = grid_;
-  for (double x : hints)
-    if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
-
-  std::vector<double> trouble;
-  for (int round = 0; round < kRounds; ++round) {
-    std::sort(points_.begin(), points_.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
+  // The grid is sorted already: only the compositions added to it are, and
+  // then merged in.
+  const auto by_x = [](const Composition& a, const Composition& b) { return a.x < b.x; };
+  std::vector<Composition> added;
+  const auto add = [&](std::span<const double> xs, const std::vector<Composition>& onto) {
+    added.clear();
+    for (double x : xs)
+      if (x > 0.0 && x < 1.0) added.push_back(Composition::from_x(x));
+    std::sort(added.begin(), added.end(), by_x);
+    points_.resize(onto.size() + added.size());
+    std::merge(onto.begin(), onto.end(), added.begin(), added.end(), points_.begin(), by_x);
     points_.erase(std::unique(points_.begin(), points_.end(),
                               [](const Composition& a, const Composition& b) { return a.x == b.x; }),
                   points_.end());
+  };
+  add(hints, grid_);
+
+  std::vector<double> trouble;
+  previous_points_.clear();
+  for (int round = 0; round < kRounds; ++round) {
     trouble.clear();
     Envelope attempt;
     attempt.T = T;
     const bool done = assemble(at, attempt, trouble);
     envelope = std::move(attempt);
     if (done || trouble.empty() || round + 1 == kRounds) break;
-    for (double x : trouble)
-      if (x > 0.0 && x < 1.0) points_.push_back(Composition::from_x(x));
+    add(trouble, previous_points_);
   }
   measure_heights(at, envelope);
   return envelope;
@@ -213,6 +223,8 @@ void EnvelopeSolver::measure_heights(const std::vector<PhaseAtT>& at, Envelope& 
   const auto reduced_at_end = [&](int phase, double x) {
     return at[std::size_t(phase - 1)].G(Composition::from_x(x)) - (ref_A_ * (1.0 - x) + ref_B_ * x);
   };
+  std::vector<std::pair<double, double>> ends;  // each tie-line's reduced energies at its ends
+  for (const TieLine& t : envelope.tielines) ends.emplace_back(reduced_at_end(t.phase_a, t.x_a), reduced_at_end(t.phase_b, t.x_b));
   std::size_t piece = 0;  // the tie-line at or after the composition
   for (std::size_t i = 0; i < m; ++i) {
     const double x = points_[i].x;
@@ -220,7 +232,7 @@ void EnvelopeSolver::measure_heights(const std::vector<PhaseAtT>& at, Envelope& 
     double e = 0.0;
     if (piece < envelope.tielines.size() && envelope.tielines[piece].x_a <= x) {
       const TieLine& t = envelope.tielines[piece];
-      const double g_a = reduced_at_end(t.phase_a, t.x_a), g_b = reduced_at_end(t.phase_b, t.x_b);
+      const auto [g_a, g_b] = ends[piece];
       e = g_a + (g_b - g_a) * (x - t.x_a) / (t.x_b - t.x_a);
     } else {
       e = reduced_[std::size_t(envelope.phases[piece] - 1) * m + i];
@@ -243,16 +255,24 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
   }
   const auto reference = [&](const Composition& c) { return ref_A_ * c.y + ref_B_ * c.x; };
 
+  // A later round keeps every earlier sample and its energies: only the
+  // compositions it added are evaluated.
+  previous_reduced_.swap(reduced_);
+  const std::size_t previous_m = previous_points_.size();
   reduced_.assign(n * m, 0.0);
   lowest_.assign(m, 0);
+  std::size_t earlier = 0;
   for (std::size_t i = 0; i < m; ++i) {
+    while (earlier < previous_m && previous_points_[earlier].x < points_[i].x) ++earlier;
+    const bool known = earlier < previous_m && previous_points_[earlier].x == points_[i].x;
     const double line = reference(points_[i]);
     for (std::size_t p = 0; p < n; ++p) {
-      const double g = at[p].G(points_[i]) - line;
+      const double g = known ? previous_reduced_[p * previous_m + earlier] : at[p].G(points_[i]) - line;
       reduced_[p * m + i] = g;
       if (p > 0 && g < reduced_[lowest_[i] * m + i]) lowest_[i] = int(p);
     }
   }
+  previous_points_ = points_;
   const auto lowest_g = [&](std::size_t i) { return reduced_[std::size_t(lowest_[i]) * m + i]; };
   settle_ties(m, eps);
 
@@ -373,8 +393,11 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     std::size_t end = i;
     while (end < m && points_[end].x < hi) ++end;
     if (end == i) continue;
+    // On a phase's own range the envelope is that phase, whose energies the
+    // samples hold already.
     std::vector<double> e_reduced(end - i);
-    for (std::size_t j = i; j < end; ++j) e_reduced[j - i] = E(points_[j]) - reference(points_[j]);
+    for (std::size_t j = i; j < end; ++j)
+      e_reduced[j - i] = tie ? E(points_[j]) - reference(points_[j]) : reduced_[std::size_t(own) * m + j];
 
     for (std::size_t q = 0; q < n; ++q) {
       if (int(q) == own) continue;

@@ -63,6 +63,9 @@ class EnvelopeSolver {
   std::vector<Composition> grid_;
   std::vector<Composition> points_;
   std::vector<double> reduced_;  // G of phase p at point i, less a common line: [p * points + i]
+  // The previous round's samples and energies at this temperature.
+  std::vector<Composition> previous_points_;
+  std::vector<double> previous_reduced_;
   double ref_A_ = 0.0, ref_B_ = 0.0;  // the common line's ends: the lowest pure energies
   std::vector<int> lowest_;      // the phase lowest at each point (ties settled)
   std::vector<double> minimum_;  // the lowest reduced energy at each point

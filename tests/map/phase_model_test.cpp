@@ -191,8 +191,10 @@ TEST(PhaseModel, GAloneIsTheFullModelsG) {
       const CompoundEnergy::AtTemperature at = model.at_temperature(T);
       for (double x : {1e-12, 0.1, 1.0 / 3.0, 0.5, 0.75, 1 - 1e-9}) {
         SCOPED_TRACE(std::string(name) + " x=" + std::to_string(x) + " T=" + std::to_string(T));
+        // G alone first: asked after the full model, it could be that model's last answer.
+        const double first = at.G(x, 1 - x);
         const double full = at.at(x, 1 - x).G;
-        for (double alone : {at.G(x, 1 - x), at.G(x, 1 - x, std::log(x), std::log1p(-x))}) {
+        for (double alone : {first, at.G(x, 1 - x), at.G(x, 1 - x, std::log(x), std::log1p(-x))}) {
           if (std::isinf(full)) EXPECT_EQ(alone, full);
           else EXPECT_NEAR(alone, full, 1e-12 * std::abs(full));
         }
