@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +23,9 @@ namespace fs = std::filesystem;
 // The ideal lens at two temperatures: two rows of one tie-line each.
 std::string lens_answers() { return e2e::example_with_range("ideal-lens.txt", "1099 1100"); }
 
+// At a fixed seed: the searches' restarts otherwise follow the clock, and at
+// a few seconds of the day the first row's last digit comes out one lower.
+const std::vector<std::string> kLensSeed = {"--seed", "43200"};
 constexpr std::string_view kLensRows =
     "   1099.000      0.4676790      0.5223410    \r\n"
     "   1100.000      0.4726911      0.5273089    \r\n";
@@ -56,6 +61,7 @@ TEST(FallbackFile, AFallbackThatCannotBeOpenedEndsTheRunAtTheFirstRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     e2e::RunOptions options;
+    options.arguments = kLensSeed;
     options.prepare = [&](const fs::path& folder) {
       fs::create_directory(folder / "data.txt");
       c.make_zuhl_20(folder / "zuhl.20");
@@ -129,6 +135,7 @@ TEST(NamedPipes, APipeIsWrittenWhenSomeoneReadsItAndPassedOverWhenNobodyDoes) {
     const int reader = c.reader ? open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     e2e::RunOptions options;
     options.folder = folder.path();
+    options.arguments = kLensSeed;
     e2e::ProgramRun run = e2e::run_program(lens_answers(), options);
     EXPECT_EQ("", run.err);
     EXPECT_EQ(0, run.status);
@@ -166,7 +173,8 @@ TEST(WorkingFolder, AFolderDeeperThanThePathLimitGetsItsResultsFile) {
   options.folder = top.path();
   options.executable = "/usr/bin/env";
   options.arguments = {"-C", first_steps, "/usr/bin/env", "-C", last_steps, "/bin/sh", "-c",
-                       "\"$0\" && cat data.txt > \"$1\"", PHASEDIAGRAM_EXE, copy.string()};
+                       "\"$0\" \"$2\" \"$3\" && cat data.txt > \"$1\"", PHASEDIAGRAM_EXE, copy.string(),
+                       kLensSeed[0], kLensSeed[1]};
   e2e::ProgramRun run = e2e::run_program(lens_answers(), options);
   EXPECT_EQ("", run.err);
   EXPECT_EQ(0, run.status);
