@@ -172,14 +172,17 @@ bool only_at_ends(const std::vector<Shape>& shapes) {
 
 class EventFinder {
  public:
-  EventFinder(const System& system, EnvelopeSolver& solver, std::vector<Invariant>& found)
-      : system_(system), solver_(solver), found_(found) {}
+  EventFinder(const System& system, EnvelopeSolver& solver, std::vector<Invariant>& found, const Grid& grid)
+      : system_(system), solver_(solver), found_(found), grid_(grid) {}
 
   // Looks for the changes between two grid temperatures.
   void between_grid(const Envelope& lower, const Envelope& upper) {
     const double step = upper.T - lower.T;
-    window_from_ = lower.T - step - 1e-6;
-    window_to_ = upper.T + step + 1e-6;
+    // A solution may land a little beyond its interval, but never below
+    // 0 K, nor further from the grid than a step, where no reader of the
+    // map takes it.
+    window_from_ = std::max({lower.T - step - 1e-6, grid_.from - grid_.step, 0.0});
+    window_to_ = std::min(upper.T + step + 1e-6, grid_.to + grid_.step);
     budget_ = kMaxEnvelopesPerInterval;
     // A transition at a grid temperature leaves the envelope there undecided
     // at that end: the interval is then compared with the envelope just
@@ -280,7 +283,7 @@ class EventFinder {
     // A gap or a field narrower than the composition grid can vanish from the
     // envelope a little before it closes, so a solution is taken anywhere
     // within a grid step of the interval in which the change was seen.
-    const auto within = [&](double T) { return T >= window_from_ && T <= window_to_; };
+    const auto within = [&](double T) { return T > 0.0 && T >= window_from_ && T <= window_to_; };
     // Three phases around longer.phases[middle], when they solve.
     const auto three_phase = [&](std::size_t middle) {
       const TieLine& left = longer.tielines[middle - 1];
@@ -345,6 +348,7 @@ class EventFinder {
   const System& system_;
   EnvelopeSolver& solver_;
   std::vector<Invariant>& found_;
+  const Grid& grid_;
   double window_from_ = 0.0;
   double window_to_ = 0.0;
   int budget_ = 0;
@@ -395,7 +399,7 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
   map.system = system;
   map.grid = grid;
   EnvelopeSolver solver(map.system);
-  EventFinder events(map.system, solver, map.invariants);
+  EventFinder events(map.system, solver, map.invariants, map.grid);
   std::optional<Envelope> previous;
   std::vector<Envelope> recent;  // the last three grid temperatures' envelopes
   double probed_below = -std::numeric_limits<double>::infinity();  // the last interval looked inside

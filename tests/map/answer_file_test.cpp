@@ -1,9 +1,13 @@
 // Reading answer files: the program's free-format rules, values kept as
 // typed, and every failure named with its line.
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "equilibrium/map_json.h"
+#include "equilibrium/phase_mapping.h"
 #include "map/answer_file.h"
 
 namespace {
@@ -68,6 +72,22 @@ TEST(AnswerFile, FailuresNameTheProblemAndTheLine) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
+}
+
+// Found by the fuzzer: an answer file whose gap closes, by extrapolation,
+// 2e-7 K below absolute zero. Mapped from 1 K, that solution lay within a
+// step of the first interval and was written as a critical point at a
+// negative temperature, which the map's own reader then refused.
+TEST(AnswerFile, AMapFromTheFirstKelvinsWritesNothingAtOrBelowZeroAndReadsBack) {
+  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/map/fixtures/critical-point-below-zero.txt",
+                   std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(text.empty());
+  mapcli::AnswerFile answers = mapcli::read_answer_file(text);
+  answers.system.phases[0].liquid = true;
+  const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, {1.0, 3.0, 1.0});
+  for (const equilibrium::Invariant& point : map.invariants) EXPECT_GT(point.T, 0.0);
+  EXPECT_NO_THROW(equilibrium::map_from_json(equilibrium::to_json(map)));
 }
 
 }  // namespace
