@@ -1,7 +1,5 @@
 // Reading answer files: the program's free-format rules, values kept as
 // typed, and every failure named with its line.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +7,7 @@
 #include "equilibrium/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "map/answer_file.h"
+#include "source_text.h"
 
 namespace {
 
@@ -79,9 +78,7 @@ TEST(AnswerFile, FailuresNameTheProblemAndTheLine) {
 // step of the first interval and was written as a critical point at a
 // negative temperature, which the map's own reader then refused.
 TEST(AnswerFile, AMapFromTheFirstKelvinsWritesNothingAtOrBelowZeroAndReadsBack) {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/map/fixtures/critical-point-below-zero.txt",
-                   std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = maptest::source_text("tests/map/fixtures/critical-point-below-zero.txt");
   ASSERT_FALSE(text.empty());
   mapcli::AnswerFile answers = mapcli::read_answer_file(text);
   answers.system.phases[0].liquid = true;

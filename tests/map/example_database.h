@@ -2,22 +2,16 @@
 // does.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "equilibrium/binary_selection.h"
 #include "equilibrium/database_system.h"
+#include "source_text.h"
 #include "tdb/tdb_reader.h"
 
 namespace maptest {
 
-inline std::string example_database_text(const std::string& file) {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/" + file);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
+inline std::string example_database_text(const std::string& file) { return source_text("examples/databases/" + file); }
 
 // `text` is a whole database; A is the first element named.
 inline equilibrium::System database_system_of(const std::string& text, const std::string& A, const std::string& B) {
