@@ -18,7 +18,7 @@ equilibrium::CompoundEnergy cumg_phase(const std::string& name) {
   std::stringstream contents;
   contents << file.rdbuf();
   const equilibrium::BinarySelection s = equilibrium::select_binary(tdb::read_tdb(contents.str()), "CU", "MG");
-  for (const equilibrium::PhaseDescription& p : s.phases)
+  for (const tdb::PhaseDescription& p : s.phases)
     if (p.name == name) return equilibrium::CompoundEnergy(p, "CU", "MG");
   throw std::runtime_error("no phase " + name);
 }

@@ -13,9 +13,9 @@
 set -euo pipefail
 
 program=(g++ make cmake)
-companions=(nlohmann-json3-dev pkg-config libcairo2-dev fonts-dejavu-core libboost-dev)
+companions=(nlohmann-json3-dev libcli11-dev pkg-config libcairo2-dev fonts-dejavu-core libboost-dev)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev util-linux poppler-utils)
-ci=(valgrind clang libclang-rt-14-dev dpkg-dev file mandoc)
+ci=(valgrind clang clang-format libclang-rt-14-dev dpkg-dev file mandoc)
 
 case "${1:-tests}" in
   program) wanted=("${program[@]}") ;;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "equilibrium/map_json.h"
+#include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "map/answer_file.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "equilibrium/row_check.h"
+#include "map_files/row_check.h"
 #include "results/results_file.h"
 
 namespace {

@@ -29,7 +29,7 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  equilibrium::DatabaseDescription db;
+  tdb::DatabaseDescription db;
   try {
     db = tdb::read_tdb(input);
   } catch (const tdb::TdbError& error) {

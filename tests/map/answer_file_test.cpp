@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/map_json.h"
+#include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "map/answer_file.h"
 #include "source_text.h"

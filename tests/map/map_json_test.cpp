@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "equilibrium/map_json.h"
+#include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "system_builder.h"
 

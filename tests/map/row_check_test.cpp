@@ -8,7 +8,7 @@
 #include "equilibrium/common_tangent.h"
 #include "equilibrium/gibbs_energy.h"
 #include "equilibrium/lower_envelope.h"
-#include "equilibrium/row_check.h"
+#include "map_files/row_check.h"
 #include "system_builder.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 namespace {
 
-using equilibrium::DatabaseDescription;
-using equilibrium::PhaseQuantity;
+using tdb::DatabaseDescription;
+using tdb::PhaseQuantity;
 
 const char* const kFunctions = R"($ every form of term, continued lines, references in any order
  ELEMENT VA VACUUM 0 0 0 !
@@ -45,7 +45,7 @@ double F3_slope(double T) { return 2 * (F1_slope(T) + (T <= 1500 ? 4.5e-3 * T * 
 TEST(TdbReader, ExpressionsExpandIntoPowersOfTAcrossNestedReferences) {
   const DatabaseDescription db = tdb::read_tdb(kFunctions);
   ASSERT_EQ(db.phases.size(), 1u);
-  const equilibrium::TemperatureFunction& f = db.phases[0].parameters.at(0).value;
+  const tdb::TemperatureFunction& f = db.phases[0].parameters.at(0).value;
   ASSERT_EQ(f.pieces.size(), 3u);  // split where F1 and F2 change
   EXPECT_EQ(f.lower, 300);
   EXPECT_EQ(f.pieces[0].upper, 1000);
@@ -122,7 +122,7 @@ const char* const kPhases = R"(
 TEST(TdbReader, PhasesWithTheirSublatticesTypesAndParameters) {
   const DatabaseDescription db = tdb::read_tdb(kPhases);
   ASSERT_EQ(db.phases.size(), 11u);
-  const equilibrium::PhaseDescription& fcc = db.phases[0];
+  const tdb::PhaseDescription& fcc = db.phases[0];
   EXPECT_EQ(fcc.sites, (std::vector<double>{1, 1}));
   EXPECT_EQ(fcc.species, (std::vector<std::vector<std::string>>{{"CU", "MG1", "O"}, {"VA"}}));
   ASSERT_TRUE(fcc.magnetic);
@@ -132,13 +132,13 @@ TEST(TdbReader, PhasesWithTheirSublatticesTypesAndParameters) {
   EXPECT_EQ(fcc.parameters[3].order, 2);
   EXPECT_EQ(fcc.parameters[5].quantity, PhaseQuantity::curie_temperature);
   EXPECT_EQ(fcc.parameters[6].quantity, PhaseQuantity::bohr_magnetons);
-  const equilibrium::PhaseDescription& laves = db.phases[1];
+  const tdb::PhaseDescription& laves = db.phases[1];
   EXPECT_FALSE(laves.magnetic);
   EXPECT_EQ(laves.parameters[4].species, (std::vector<std::vector<std::string>>{{}, {"CU", "MG"}}));
   EXPECT_EQ(laves.parameters[4].order, 1);
   EXPECT_TRUE(db.phases[3].rejected_by_default);
   EXPECT_FALSE(db.phases[4].rejected_by_default);
-  const equilibrium::SpeciesDescription* ion = db.species_named("CU+2");
+  const tdb::SpeciesDescription* ion = db.species_named("CU+2");
   ASSERT_NE(ion, nullptr);
   EXPECT_EQ(ion->charge, 2.0);
   EXPECT_EQ(db.species_named("CUMG2")->formula,
@@ -164,7 +164,7 @@ TEST(BinarySelection, EveryPhaseTakenOrLeftOutWithItsReason) {
                       "EINSTEIN: needs the parameter THETA(EINSTEIN,CU;0), which is not modelled",
                   }));
   // Cut down to the binary: O and its parameters gone, the species MG1 named MG.
-  const equilibrium::PhaseDescription& fcc = s.phases[0];
+  const tdb::PhaseDescription& fcc = s.phases[0];
   EXPECT_EQ(fcc.species, (std::vector<std::vector<std::string>>{{"CU", "MG"}, {"VA"}}));
   EXPECT_EQ(fcc.parameters.size(), 5u);
   EXPECT_EQ(s.A.mass, 63.546);

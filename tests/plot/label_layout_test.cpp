@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/map_json.h"
+#include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "layout_check.h"
 #include "plot/map_diagram.h"

@@ -17,7 +17,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include "equilibrium/map_json.h"
+#include "map_files/map_json.h"
 #include "plot/map_diagram.h"
 #include "plot/map_fields.h"
 #include "plot/text_measure.h"

@@ -16,7 +16,7 @@
 #include "equilibrium/binary_selection.h"
 #include "equilibrium/database_system.h"
 #include "equilibrium/lower_envelope.h"
-#include "equilibrium/map_json.h"
+#include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
 #include "plot/database_phases.h"
 #include "plot/input_document.h"

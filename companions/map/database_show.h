@@ -1,0 +1,38 @@
+// A binary taken from a database, as text for a person to check: the
+// elements with their masses, every phase with its sublattices, model and
+// parameters, and every phase left out with the reason.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "equilibrium/binary_selection.h"
+
+namespace mapcli {
+
+std::string database_text(const equilibrium::BinarySelection& selection);
+
+// A failure of reading or choosing from a database, its message whole
+// ("FILE:LINE: what is wrong").
+class DatabaseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The database `contents` read from `path`; a malformed one is a
+// DatabaseError "PATH:LINE: what is wrong".
+tdb::DatabaseDescription read_database(const std::string& path, std::string_view contents);
+
+// A comma list of names in capitals, as the database keeps them.
+std::vector<std::string> upper_case_list(const std::string& list);
+
+// The binary named by `elements` ("CU,MG", any case; A first) and `phases`
+// (a comma list, or all) from the database `contents` read from `path`.
+equilibrium::BinarySelection read_binary(const std::string& path, std::string_view contents,
+                                         const std::optional<std::string>& elements,
+                                         const std::optional<std::string>& phases);
+
+}  // namespace mapcli

@@ -1,0 +1,109 @@
+#include "map/pair_map.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "equilibrium/binary_selection.h"
+#include "equilibrium/database_system.h"
+#include "map_files/map_json.h"
+#include "equilibrium/phase_mapping.h"
+#include "map/map_tables.h"
+
+namespace mapcli {
+
+namespace {
+
+// As many temperatures as one map of the command line takes.
+constexpr double kMostTemperatures = 100000;
+
+struct PairFault {
+  std::string message;
+};
+
+equilibrium::Grid pair_grid(const PairRequest& request, const equilibrium::System& system) {
+  const equilibrium::Grid grid{request.from.value_or(equilibrium::default_database_from()),
+                               request.to ? *request.to : equilibrium::default_database_to(system), request.step};
+  const std::string range = "the grid from " + shortest(grid.from) + " to " + shortest(grid.to) + " K at step " +
+                            shortest(grid.step) + " K";
+  const double size = equilibrium::grid_size(grid);
+  if (size > kMostTemperatures)
+    throw PairFault{range + " holds " + shortest(size) + " temperatures; at most " +
+                    shortest(kMostTemperatures) + " are mapped"};
+  if (size == 0) throw PairFault{range + " holds no temperature: it runs backwards"};
+  if (!(grid.from > 0.0)) throw PairFault{range + " reaches 0 K or below"};
+  return grid;
+}
+
+// Each phase left out of a binary that has none, so the index says why.
+std::string no_phase_message(const equilibrium::BinarySelection& selection) {
+  std::string message = "no phase of the database takes " + selection.A.name + "-" + selection.B.name;
+  std::string reasons;
+  for (const equilibrium::LeftOutPhase& phase : selection.left_out)
+    reasons += (reasons.empty() ? "" : "; ") + phase.name + ": " + phase.reason;
+  return reasons.empty() ? message : message + " (" + reasons + ")";
+}
+
+void map_into(const tdb::DatabaseDescription& database, const PairRequest& request, PairMap& pair) {
+  equilibrium::BinarySelection selection;
+  equilibrium::System system;
+  try {
+    selection = equilibrium::select_binary(database, pair.A, pair.B, request.phases);
+    system = equilibrium::database_system(selection);
+  } catch (const equilibrium::SelectionError& error) {
+    throw PairFault{error.what()};
+  } catch (const std::invalid_argument& error) {
+    throw PairFault{error.what()};
+  }
+  if (system.phases.empty()) throw PairFault{no_phase_message(selection)};
+  Units units = request.units;
+  if (units.weight_percent) {
+    units.mass_A = selection.A.mass;
+    units.mass_B = selection.B.mass;
+    if (!(units.mass_A > 0.0 && units.mass_B > 0.0))
+      throw PairFault{"the database gives no molar mass for " + pair.A + " or " + pair.B + ", which --wt needs"};
+  }
+
+  equilibrium::PhaseMap map = equilibrium::compute_map(system, pair_grid(request, system));
+  map.elements = {selection.A.name, selection.B.name};
+  map.masses = {selection.A.mass, selection.B.mass};
+  map.database = request.database_text;
+  for (const equilibrium::Phase& phase : system.phases) pair.phases.push_back(phase.name);
+  pair.invariants = std::size_t(std::count_if(map.invariants.begin(), map.invariants.end(), [](const auto& point) {
+    return point.kind != equilibrium::InvariantKind::Unsolved;
+  }));
+  pair.boundaries = !map.tielines.empty();
+  pair.messages = unsolved_warnings(map, true);
+  pair.status = equilibrium::complete(map) ? PairStatus::ok : PairStatus::unsolved;
+  pair.json = equilibrium::to_json(map);
+  pair.invariants_csv = invariants_csv(map, true, units);
+}
+
+}  // namespace
+
+PairMap map_pair(const tdb::DatabaseDescription& database, const std::string& A, const std::string& B,
+                 const PairRequest& request) {
+  PairMap pair;
+  pair.A = A;
+  pair.B = B;
+  // A pair that fails keeps its names and the one message, nothing mapped.
+  const auto failed = [&](const std::string& message) {
+    pair = PairMap();
+    pair.A = A;
+    pair.B = B;
+    pair.messages = {message};
+  };
+  try {
+    map_into(database, request, pair);
+  } catch (const PairFault& fault) {
+    failed(fault.message);
+  } catch (const std::bad_alloc&) {
+    failed("not enough memory");
+  } catch (const std::exception& error) {
+    failed(error.what());  // a solver's error ends this pair only
+  }
+  return pair;
+}
+
+}  // namespace mapcli
