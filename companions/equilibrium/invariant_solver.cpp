@@ -16,7 +16,9 @@ constexpr int kMaxSteps = 200;
 
 // A step in x (or 1e-4 of a step in K) below 1e-14, or one below 1e-9 that no
 // longer shrinks: the rounding of the residuals is reached.
-bool converged(double step, double previous) { return step < kInvariantConverged || (step < kInvariantStalled && step > kStallRatio * previous); }
+bool converged(double step, double previous) {
+  return step < kInvariantConverged || (step < kInvariantStalled && step > kStallRatio * previous);
+}
 
 // Solves a·s = r for a small dense system by Gaussian elimination with
 // partial pivoting; false when a pivot vanishes.

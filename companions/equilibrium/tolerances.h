@@ -7,10 +7,12 @@
 // - an interval between two envelopes is halved until every change in it
 //   has a known shape and the bracket is at most kSolveBracket (1e-3 K) wide;
 //   each change is then solved for directly, never taken from the bracket;
-// - halving gives up at a depth of kMaxHalvings (60), at a bracket of
-//   kNarrowestBracket, or after kMaxEnvelopesPerInterval envelopes, whichever
-//   comes first, and a change still of no known shape is reported unsolved
-//   with its bracket.
+// - halving gives up at a depth of kMaxHalvings (60), at a bracket narrower
+//   than kNarrowestBracket, or after kMaxEnvelopesPerInterval envelopes,
+//   whichever comes first: where every change then has a known shape, each
+//   is solved as above; otherwise all of them (but the pure components'
+//   transitions) are reported together as one unsolved change with the
+//   bracket.
 #pragma once
 
 namespace equilibrium {
@@ -22,9 +24,8 @@ namespace equilibrium {
 // anywhere this close, while halving further costs envelopes and tells
 // nothing more.
 inline constexpr double kSolveBracket = 1e-3;
-// Halving stops at this depth, a backstop beside kNarrowestBracket: 60
-// halvings take any grid step far below it, so the depth bites only where
-// the bracket's middle rounds to one of its ends.
+// Halving stops at this depth, a backstop: 60 halvings take any step of
+// less than 1e11 K below kNarrowestBracket, which ends the search first.
 inline constexpr int kMaxHalvings = 60;
 // Nor is a bracket halved below this width (K): an envelope that flickers
 // between two sequences of phases (energies equal to the last digit) would
@@ -37,15 +38,17 @@ inline constexpr int kMaxEnvelopesPerInterval = 400;
 // compared, to see what else changed across it: close enough that nothing
 // else lies between, far enough that the end's phase is decided.
 inline constexpr double kAroundTransition = 1e-6;
-// A solution may land this far (K) beyond the step it was sought in, past
-// the rounding of a grid temperature formed as from + k·step.
+// A solution is taken within a step of the interval it was sought in, and
+// this much (K) beyond, past the rounding of a grid temperature formed as
+// from + k·step.
 inline constexpr double kWindowSlack = 1e-6;
 // Two single-phase ranges of one phase in neighbouring envelopes are the
 // same field when they overlap within this much (x): a range that shrank to
 // a point still meets the one it came from.
 inline constexpr double kSameFieldOverlap = 1e-9;
-// A three-phase solution whose neighbouring compositions lie closer than this
-// (x) is a two-phase tangent found twice, not an invariant.
+// A three-phase solution whose compositions do not rise by more than this
+// (x) from one phase to the next is no invariant: two of its phases fell
+// onto one tangent, or out of their order.
 inline constexpr double kDistinctCompositions = 1e-9;
 // A gap's critical point may lie this far (x) outside the tie-line in which
 // it was seen: the envelope saw the gap at a temperature where it was wider.
@@ -93,8 +96,8 @@ inline constexpr double kTrivialTangent = 1e-9;
 // A minimum's Newton steps stop below this fraction of x (at least of 1):
 // the spacing of doubles there.
 inline constexpr double kMinimumStep = 1e-16;
-// Energies within this fraction of the largest energy in play (at least
-// 1 J/mol) are equal: the roundings of G and its sums reach about that.
+// Energies within this fraction of the largest energy in play (taken as at
+// least 1 J/mol) are equal: the roundings of G and its sums reach about that.
 inline constexpr double kRelativeEnergyTolerance = 1e-9;
 // A bulge above a chord (a gap's curve, or a phase raised between two
 // tie-lines) counts from this fraction of the energy tolerance: near a
