@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "equilibrium/tolerances.h"
+
 namespace equilibrium {
 
 std::vector<const Invariant*> invariants_met(std::span<const Invariant> invariants, double x, double from, double to) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "equilibrium/tolerances.h"
+
 namespace equilibrium {
 
 // Method: Newton's method in the logit variables u = ln(x/(1−x)) of both
@@ -39,7 +41,7 @@ std::optional<Composition> tangent_to_point(const PhaseAtT& curve, const PhaseAt
   if (!(x > 0.0 && x < 1.0)) return std::nullopt;
   const double x_p = *point.point;
   const double G_p = point.G(Composition::from_x(x_p));
-  const double relative_weight = curve.keeps_minor_fraction() ? 1e-5 : 0.0;
+  const double relative_weight = curve.keeps_minor_fraction() ? kMinorFractionWeight : 0.0;
   Composition c = Composition::from_x(x);
   double u = c.logit();
   double previous_move = 1.0;
@@ -59,9 +61,9 @@ std::optional<Composition> tangent_to_point(const PhaseAtT& curve, const PhaseAt
     const Composition next = Composition::from_logit(u);
     const double moved = std::max(std::fabs(next.x - c.x), relative_weight * std::fabs(du));
     c = next;
-    const bool stalled = moved < 1e-10 && moved > 0.25 * previous_move;
+    const bool stalled = moved < kTangentStalled && moved > kStallRatio * previous_move;
     previous_move = moved;
-    if (!cut && (moved < 1e-15 || stalled)) return c;
+    if (!cut && (moved < kTangentConverged || stalled)) return c;
   }
   return std::nullopt;
 }
@@ -78,7 +80,7 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
     const bool b_held = b.point.has_value();
     const double x_p = b_held ? *b.point : *a.point;
     const auto c = b_held ? tangent_to_point(a, b, x_a) : tangent_to_point(b, a, x_b);
-    if (!c || std::fabs(c->x - x_p) < 1e-9) return std::nullopt;
+    if (!c || std::fabs(c->x - x_p) < kTrivialTangent) return std::nullopt;
     if (b_held) return TangentPair{c->x, x_p, c->y, 1.0 - x_p};
     return TangentPair{x_p, c->x, 1.0 - x_p, c->y};
   }
@@ -88,7 +90,7 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
   double u_a = ca.logit();
   double u_b = cb.logit();
   constexpr int kMaxSteps = 400;
-  const double kRelativeWeight = a.keeps_minor_fraction() && b.keeps_minor_fraction() ? 1e-5 : 0.0;
+  const double kRelativeWeight = a.keeps_minor_fraction() && b.keeps_minor_fraction() ? kMinorFractionWeight : 0.0;
   double previous_move = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     const double F1 = a.mu_A(ca) - b.mu_A(cb);
@@ -117,10 +119,10 @@ std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseA
         std::max({std::fabs(na.x - ca.x), std::fabs(nb.x - cb.x), kRelativeWeight * std::max(std::fabs(du_a), std::fabs(du_b))});
     ca = na;
     cb = nb;
-    const bool stalled = moved < 1e-10 && moved > 0.25 * previous_move;
+    const bool stalled = moved < kTangentStalled && moved > kStallRatio * previous_move;
     previous_move = moved;
-    if (!cut && (moved < 1e-15 || stalled)) {
-      if (std::fabs(ca.x - cb.x) < 1e-9) return std::nullopt;
+    if (!cut && (moved < kTangentConverged || stalled)) {
+      if (std::fabs(ca.x - cb.x) < kTrivialTangent) return std::nullopt;
       return TangentPair{ca.x, cb.x, ca.y, cb.y};
     }
   }

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "equilibrium/gibbs_energy.h"
+#include "equilibrium/invariant_kind.h"
+#include "equilibrium/tolerances.h"
 
 namespace equilibrium {
 
@@ -14,7 +16,9 @@ constexpr int kMaxSteps = 200;
 
 // A step in x (or 1e-4 of a step in K) below 1e-14, or one below 1e-9 that no
 // longer shrinks: the rounding of the residuals is reached.
-bool converged(double step, double previous) { return step < 1e-14 || (step < 1e-9 && step > 0.25 * previous); }
+bool converged(double step, double previous) {
+  return step < kInvariantConverged || (step < kInvariantStalled && step > kStallRatio * previous);
+}
 
 // Solves a·s = r for a small dense system by Gaussian elimination with
 // partial pivoting; false when a pivot vanishes.
@@ -60,7 +64,7 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
     T += dT;
     x += dx;
     if (!std::isfinite(T)) return std::nullopt;
-    const double size = std::max(std::fabs(dT) * 1e-4, std::fabs(dx));
+    const double size = std::max(std::fabs(dT) * kKelvinInX, std::fabs(dx));
     if (converged(size, previous)) return PointInTx{T, x};
     previous = size;
   }
@@ -99,7 +103,7 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
   for (int k = 0; k < 3; ++k) compound_at[std::size_t(k)] = PhaseAtT::of(system.phases[phases[k]], T).point;
   // A step in u is a relative step of the minor fraction, which counts near
   // an end where every curve keeps it (PhaseAtT::keeps_minor_fraction).
-  double relative_weight = 1e-5;
+  double relative_weight = kMinorFractionWeight;
   for (int k = 0; k < 3; ++k)
     if (system.phases[phases[k]].model) relative_weight = 0.0;
   double previous = 1.0;
@@ -160,7 +164,7 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
       moved = std::max({moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x), relative_weight * std::fabs(scale * delta[k + 1])});
     }
     if (!std::isfinite(T)) return std::nullopt;
-    const double size = std::max(std::fabs(scale * delta[0]) * 1e-4, moved);
+    const double size = std::max(std::fabs(scale * delta[0]) * kKelvinInX, moved);
     const bool done = scale == 1.0 && converged(size, previous);
     previous = size;
     if (done) {
@@ -207,7 +211,7 @@ std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double 
       const double dT = std::clamp(-difference / slope, -50.0, 50.0);
       if (!std::isfinite(dT)) return std::nullopt;
       T += dT;
-      const double size = std::fabs(dT) * 1e-4;
+      const double size = std::fabs(dT) * kKelvinInX;
       if (converged(size, previous)) return PointInTx{T, *point};
       previous = size;
     }
@@ -263,7 +267,7 @@ std::vector<PureTransition> sampled_transitions(const System& system, double fro
       const std::size_t next = lowest_at_end(system, end, next_T);
       if (next != current) {
         double lo = T, hi = next_T;
-        while (hi - lo > 1e-9) {
+        while (hi - lo > kPureTransitionBracket) {
           const double mid = 0.5 * (lo + hi);
           (lowest_at_end(system, end, mid) == current ? lo : hi) = mid;
         }
@@ -327,8 +331,9 @@ std::vector<Invariant> melting_points(const System& system, double from, double 
     const bool solid_below = !system.phases[t.from_phase].liquid;
     if (!solid_below) continue;
     const double x = t.end == 0 ? 0.0 : 1.0;
-    const InvariantKind kind = system.phases[t.to_phase].liquid ? InvariantKind::Melting : InvariantKind::Allotropic;
-    found.push_back({t.T, kind, {int(t.from_phase) + 1, int(t.to_phase) + 1}, {x, x}});
+    Invariant invariant{t.T, InvariantKind::Unsolved, {int(t.from_phase) + 1, int(t.to_phase) + 1}, {x, x}};
+    invariant.kind = invariant_kind(system, invariant.phases, invariant.compositions);
+    found.push_back(std::move(invariant));
   }
   return found;
 }

@@ -8,6 +8,7 @@
 
 #include "equilibrium/common_tangent.h"
 #include "equilibrium/compound_energy.h"
+#include "equilibrium/tolerances.h"
 
 // Method, at one temperature:
 // 1. Sample every phase on one composition grid: 999 even steps, and quarter
@@ -85,7 +86,7 @@ double polish_minimum(double lo, double hi, double start, const std::function<do
     const double curvature = d2(c);
     double next = x - slope / curvature;
     if (!(curvature > 0.0) || !(next > lo && next < hi)) next = 0.5 * (lo + hi);
-    if (std::fabs(next - x) <= 1e-16 * std::max(1.0, x)) return next;
+    if (std::fabs(next - x) <= kMinimumStep * std::max(1.0, x)) return next;
     x = next;
   }
   return x;
@@ -163,7 +164,7 @@ double EnvelopeSolver::energy_tolerance(double T) const {
     const PhaseAtT p = PhaseAtT::of(phase, T);
     for (double value : {p.GA, p.GB, p.L1, p.L2, p.L3}) largest = std::max(largest, std::fabs(value));
   }
-  return 1e-9 * std::max(largest, 1.0);
+  return kRelativeEnergyTolerance * std::max(largest, 1.0);
 }
 
 struct EnvelopeSolver::Candidate {
@@ -307,7 +308,7 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     }
     // A gap near its critical point bulges by far less than the energies'
     // tolerance; Newton's method tells a real gap from rounding.
-    if (depth > 1e-3 * eps) candidates.push_back({pa, pa, a, b});
+    if (depth > kBulgeOfTolerance * eps) candidates.push_back({pa, pa, a, b});
   }
 
   const auto near = [&](std::size_t vertex, double x) {
@@ -354,7 +355,7 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     envelope.refined.push_back(converged);
     envelope.phases.push_back(c.phase_b + 1);
   }
-  join_over_raised_phases(at, envelope, 1e-3 * eps);
+  join_over_raised_phases(at, envelope, kBulgeOfTolerance * eps);
   for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {
     if (envelope.tielines[k - 1].x_b > envelope.tielines[k].x_a) {
       add_trouble(envelope.tielines[k - 1].x_b);

@@ -17,7 +17,7 @@ std::vector<double> grid_temperatures(const Grid& grid);
 double grid_size(const Grid& grid);
 
 // The map of `system` on `grid`. Which phases are liquids (Phase::liquid)
-// decides only the names of the invariants.
+// decides only the names of the invariants (invariant_kind.h).
 PhaseMap compute_map(const System& system, const Grid& grid);
 
 }  // namespace equilibrium

@@ -51,9 +51,6 @@ struct PointEquilibrium {
   Properties mixture;
 };
 
-// Temperatures this close to an invariant's (K) are on its line.
-inline constexpr double kOnInvariant = 1e-7;
-
 // Computes points of one system: the envelope from `solver`, the phases'
 // energies from `phases` (phase k + 1 at index k), the invariant lines from
 // `invariants`.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "equilibrium/tolerances.h"
+
 // Method: the Scheil equation dfL/fL = dxL/(xL − xS) is integrated step by
 // step between temperatures: over a step the liquid goes from xL to the
 // liquidus composition x_l, and with the solid's composition held at the mean
@@ -16,7 +18,17 @@
 // Special cases: an alloy that is a single solid at the liquidus (a pure
 // component, a congruent point) freezes at once. The liquid reaching an
 // invariant at which it lies between the two other phases ends the path.
-// Two liquids or no liquid at the liquid's composition ends it too.
+// Two liquids or no liquid at the liquid's composition ends it too. The
+// fraction of liquid kept over a step is held within [0, 1], so that a
+// liquidus turning back towards the solid never makes liquid again.
+// Accuracy: the liquidus is bisected to kLiquidusBracket of its temperature,
+// or taken from the map where the alloy is a pure component or a congruent
+// point, which the envelope sees only to its energy tolerance. The liquid's
+// composition at each row is the envelope's tie-line end, refined to about
+// 1e-15; the solid fraction carries the step's second-order error wherever
+// the solid's composition changes. An invariant that ends the path is met at
+// its own temperature, and a grid temperature within kOnInvariant of it is
+// that invariant's row.
 
 namespace equilibrium {
 
@@ -66,7 +78,7 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
     return rows;
   }
   double hi = temperatures[k], lo = temperatures[k - 1];
-  for (int step = 0; step < kBisections && hi - lo > 1e-12 * hi; ++step) {
+  for (int step = 0; step < kBisections && hi - lo > kLiquidusBracket * hi; ++step) {
     const double mid = 0.5 * (lo + hi);
     (liquid_alone(at(mid, x), phases) ? hi : lo) = mid;
   }
@@ -75,8 +87,8 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
   // envelope's energy tolerance.
   for (const Invariant& invariant : invariants) {
     const bool one_composition = invariant.kind == InvariantKind::Melting || invariant.kind == InvariantKind::Congruent;
-    if (one_composition && !invariant.compositions.empty() && std::fabs(invariant.compositions[0] - x) < 1e-12 &&
-        std::fabs(invariant.T - hi) < 1e-3 * (hi - lo + 1.0))
+    if (one_composition && !invariant.compositions.empty() && std::fabs(invariant.compositions[0] - x) < kSameComposition &&
+        std::fabs(invariant.T - hi) < kNearLiquidus * (hi - lo + 1.0))
       hi = invariant.T;
   }
   rows.push_back({hi, x, 0.0, 0, false});

@@ -6,16 +6,15 @@
 #include <cstddef>
 #include <limits>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "map_files/row_check.h"
 #include "plot/diagram_frame.h"
 #include "plot/label_placement.h"
 #include "plot/map_fields.h"
+#include "plot/map_labels.h"
 #include "plot/picture_file.h"
 #include "plot/text_measure.h"
 
@@ -23,12 +22,7 @@ namespace plot {
 
 namespace {
 
-constexpr double kFieldLabelSize = 12.0;
-constexpr double kSmallFieldLabelSize = 10.0;
-constexpr double kKeySize = 10.0;
-constexpr double kSmallKeySize = 8.0;
 constexpr double kInvariantLabelSize = 10.0;
-constexpr double kLabelMargin = 3.0;
 constexpr double kBoundaryWidth = 1.3;
 constexpr int kTieLinesPerField = 6;
 constexpr double kLegendRowHeight = 18.0;
@@ -54,21 +48,6 @@ struct LegendEntry {
   bool line = false;  // a line sample rather than an area swatch
 };
 
-struct PlacedLabel {
-  std::string text;
-  LabelBox box;
-  double size = kFieldLabelSize;
-  std::string_view role = "field-label";
-};
-
-// A label beside a field too narrow for it, with a thin line from a point
-// inside the field to the label.
-struct LeaderLabel {
-  PlacedLabel label;
-  PagePoint inside;  // the line's end in the field
-  PagePoint attach;  // the line's end at the label
-};
-
 struct Layout {
   DiagramFrame frame;
   std::vector<PlacedLabel> field_labels;
@@ -85,15 +64,6 @@ std::string decimal(double value, int decimals) {
   }
   if (value == 0.0) value = 0.0;
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
-}
-
-std::vector<PageSlice> slices_of(const DiagramFrame& frame, const Field& field) {
-  std::vector<PageSlice> slices;
-  for (const FieldRow& row : field.rows) {
-    slices.push_back({page_position(frame, row.x_left, row.T).y, page_position(frame, row.x_left, row.T).x,
-                      page_position(frame, row.x_right, row.T).x});
-  }
-  return slices;
 }
 
 std::vector<PagePoint> outline(const DiagramFrame& frame, const Field& field) {
@@ -135,62 +105,6 @@ bool drawn_as_point(equilibrium::InvariantKind kind) {
 std::string kind_label(equilibrium::InvariantKind kind) {
   if (kind == equilibrium::InvariantKind::CongruentTransformation) return "congruent transformation";
   return std::string(equilibrium::kind_name(kind));
-}
-
-// The place for an invariant's label: of the places under and over its line
-// (or point), at its middle, along it and beyond its ends, and farther out
-// in rows above and below, inside the frame, clear of every line and every
-// label already placed, the one nearest the middle of the line. When none is
-// clear, the one that crosses the fewest; its white backdrop keeps it
-// readable there.
-LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
-                             const LineIndex& lines, const std::vector<LabelBox>& taken) {
-  constexpr double kGap = 3.0;
-  const double width = text.width;
-  const double height = text.ascent + text.descent;
-  const double y = from.y;
-  const PagePoint middle{(from.x + to.x) / 2.0, y};
-  std::vector<LabelBox> candidates;
-  // Across: centred, at its ends, at every tenth of the line, and beyond
-  // either end, farther and farther; in the rows next to the line and
-  // farther up and down.
-  std::vector<double> lefts = {middle.x - width / 2.0, from.x + kGap, to.x - kGap - width};
-  for (int k = 1; k < 10; ++k) lefts.push_back(from.x + (to.x - from.x) * k / 10.0 - width / 2.0);
-  for (int k = 0; k < 6; ++k) {
-    lefts.push_back(to.x + 2 * kGap + k * width / 2.0);
-    lefts.push_back(from.x - 2 * kGap - width - k * width / 2.0);
-  }
-  for (const double left : lefts) {
-    candidates.push_back({left, y - height / 2.0, width, height});
-    for (int row = 0; row < 5; ++row) {
-      candidates.push_back({left, y + kGap + row * (height + 1.0), width, height});
-      candidates.push_back({left, y - kGap - height - row * (height + 1.0), width, height});
-    }
-  }
-  const FrameBox& f = frame.box;
-  const auto in_frame = [&](const LabelBox& b) {
-    return b.left >= f.left + 1.0 && b.left + b.width <= f.left + f.width - 1.0 && b.top >= f.top + 1.0 &&
-           b.top + b.height <= f.top + f.height - 1.0;
-  };
-  std::optional<LabelBox> best;
-  std::pair<int, double> best_score{};
-  for (const LabelBox& candidate : candidates) {
-    if (!in_frame(candidate)) continue;
-    int faults = lines.crosses(candidate) ? 1 : 0;
-    for (const LabelBox& t : taken) faults += overlap(t, candidate) ? 1 : 0;
-    const double dx = candidate.left + width / 2.0 - middle.x;
-    const double dy = candidate.top + height / 2.0 - middle.y;
-    const std::pair<int, double> score{faults, dx * dx + 4.0 * dy * dy};
-    if (!best || score < best_score) {
-      best = candidate;
-      best_score = score;
-    }
-  }
-  if (best) return *best;
-  LabelBox kept = candidates[0];
-  kept.left = std::clamp(kept.left, f.left + 2.0, std::max(f.left + 2.0, f.left + f.width - width - 2.0));
-  if (kept.top + height > f.top + f.height) kept.top = y - kGap - height;
-  return kept;
 }
 
 class MapDrawing {
@@ -298,180 +212,17 @@ class MapDrawing {
       taken.push_back(placed);
     }
 
-    // Each connected field is named once, in whichever of its parts leaves
-    // the name the most room: at the full size, else a size smaller.
-    layout.two_phase_label_boxes.assign(two_phase_.size(), std::nullopt);
-    std::vector<std::vector<const Field*>> unplaced;
-    const auto label_groups = [&](const std::vector<Field>& fields, bool two_phase) {
-      const std::vector<std::size_t> groups = connected_groups(map_, fields);
-      const std::size_t count = groups.empty() ? 0 : *std::max_element(groups.begin(), groups.end()) + 1;
-      for (std::size_t group = 0; group < count; ++group) {
-        std::vector<std::size_t> members;
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-          if (groups[k] == group) members.push_back(k);
-        }
-        const std::string name = field_name(map_, fields[members.front()]);
-        bool placed = false;
-        for (const double size : {kFieldLabelSize, kSmallFieldLabelSize}) {
-          if (const auto at = best_place(frame, fields, members, name, size, kLabelMargin, taken)) {
-            layout.field_labels.push_back({name, at->second, size, "field-label"});
-            taken.push_back(at->second);
-            if (two_phase) layout.two_phase_label_boxes[at->first] = at->second;
-            placed = true;
-            break;
-          }
-        }
-        if (!placed) {
-          std::vector<const Field*> parts;
-          for (const std::size_t k : members) parts.push_back(&fields[k]);
-          unplaced.push_back(parts);
-        }
-      }
-    };
-    label_groups(two_phase_, true);
-    label_groups(single_phase_, false);
-
-    // A field too narrow for its name gets a number inside, where that fits,
-    // or beside it with a leader line; its name goes in the legend.
-    int key_number = 0;
-    std::vector<std::pair<PagePoint, PagePoint>> leaders;
-    for (const std::vector<const Field*>& parts : unplaced) {
-      std::string key = std::to_string(++key_number);
-      const std::string name = field_name(map_, *parts.front());
-      std::optional<std::pair<std::size_t, LabelBox>> at;
-      std::vector<Field> copies;
-      for (const Field* part : parts) copies.push_back(*part);
-      std::vector<std::size_t> members(copies.size());
-      for (std::size_t k = 0; k < members.size(); ++k) members[k] = k;
-      for (const double size : {kKeySize, kSmallKeySize}) {
-        at = best_place(frame, copies, members, key, size, 1.0, taken);
-        if (at) {
-          layout.field_labels.push_back({key, at->second, size, "field-key"});
-          taken.push_back(at->second);
-          break;
-        }
-      }
-      if (!at) {
-        if (auto leader = leader_label(frame, parts, key, line_index, taken, leaders)) {
-          taken.push_back(leader->label.box);
-          leaders.emplace_back(leader->inside, leader->attach);
-          layout.leader_labels.push_back(*leader);
-        } else {
-          key.clear();  // no room anywhere: the legend alone names it
-        }
-      }
-      const Field& first = *parts.front();
-      layout.legend.push_back({key, name, first.single_phase() ? kWhite : colour_of(first)});
-    }
+    FieldLabels fields = place_field_labels(map_, frame, two_phase_, single_phase_, line_index, measure_, taken);
+    layout.field_labels = std::move(fields.inside);
+    layout.leader_labels = std::move(fields.leaders);
+    layout.two_phase_label_boxes = std::move(fields.two_phase_boxes);
+    for (const FieldLabels::InLegend& entry : fields.in_legend)
+      layout.legend.push_back({entry.key, entry.name, entry.first->single_phase() ? kWhite : colour_of(*entry.first)});
     if (rows_) {
       layout.legend.push_back({"", "program's tie-line, stable", kStableRow, true});
       layout.legend.push_back({"", "metastable or out of place", kFlaggedRow, true});
     }
     return layout;
-  }
-
-  // The best place for `text` at `size` in any of the fields numbered in
-  // `members`, with the field's number.
-  std::optional<std::pair<std::size_t, LabelBox>> best_place(const DiagramFrame& frame, const std::vector<Field>& fields,
-                                                             const std::vector<std::size_t>& members,
-                                                             const std::string& text, double size, double margin,
-                                                             const std::vector<LabelBox>& taken) const {
-    const TextBox box = measure_.measure(text, size);
-    std::optional<std::pair<std::size_t, Placement>> best;
-    for (const std::size_t k : members) {
-      const auto at = place_label(slices_of(frame, fields[k]), box.width, box.ascent + box.descent, margin, taken, frame.box);
-      if (at && (!best || at->clearance > best->second.clearance)) best = std::make_pair(k, *at);
-    }
-    if (!best) return std::nullopt;
-    return std::make_pair(best->first, best->second.box);
-  }
-
-  // The key beside the field, with a leader from the middle of the field's
-  // widest row: of the places around that point, farther and farther out,
-  // inside the frame, across no line, over no label, with a leader across no
-  // label and no other leader, the one whose leader crosses the fewest
-  // lines, then the one outside the shaded fields, then the nearest.
-  std::optional<LeaderLabel> leader_label(const DiagramFrame& frame, const std::vector<const Field*>& parts,
-                                          const std::string& key, const LineIndex& lines,
-                                          const std::vector<LabelBox>& taken,
-                                          const std::vector<std::pair<PagePoint, PagePoint>>& leaders) const {
-    // The middle of the widest row, and of rows spread over the field's
-    // temperatures: a field along the frame's edge may have room beside it
-    // only part of the way up.
-    std::vector<PagePoint> anchors;
-    double widest_span = -1.0;
-    std::pair<PagePoint, double> widest;  // the widest row's left end and width
-    for (const Field* field : parts) {
-      std::vector<const FieldRow*> rows;
-      for (const FieldRow& row : field->rows) {
-        if (!row.invariant) rows.push_back(&row);
-      }
-      for (std::size_t k = 0; k < rows.size(); ++k) {
-        const PagePoint from = page_position(frame, rows[k]->x_left, rows[k]->T);
-        const double span = page_position(frame, rows[k]->x_right, rows[k]->T).x - from.x;
-        if (!std::isfinite(span)) continue;
-        const PagePoint middle{from.x + span / 2.0, from.y};
-        if (span > widest_span) {
-          widest_span = span;
-          anchors.insert(anchors.begin(), middle);
-          widest = {from, span};
-        } else if (k % std::max<std::size_t>(1, rows.size() / 8) == 0) {
-          anchors.push_back(middle);
-        }
-      }
-    }
-    if (anchors.empty()) return std::nullopt;
-    // And along the widest row, for a wide sliver crowded in the middle.
-    for (int k = 1; k < 8; ++k) anchors.push_back({widest.first.x + widest.second * k / 8.0, widest.first.y});
-    const TextBox text = measure_.measure(key, kKeySize);
-    const double width = text.width, height = text.ascent + text.descent;
-    const FrameBox& f = frame.box;
-    // Sixteen directions, beside the point first.
-    std::vector<std::pair<double, double>> directions;
-    for (const int step : {0, 8, 1, 7, 9, 15, 2, 6, 10, 14, 3, 5, 11, 13, 4, 12}) {
-      const double angle = step * std::numbers::pi / 8.0;
-      directions.emplace_back(std::cos(angle), std::sin(angle));
-    }
-    std::vector<std::vector<PageSlice>> shaded_fields;
-    for (const Field& field : two_phase_) shaded_fields.push_back(slices_of(frame, field));
-    std::optional<LeaderLabel> best;
-    std::tuple<int, bool, double> best_score{};
-    for (const PagePoint inside : anchors) {
-      for (const double distance : {12.0, 18.0, 26.0, 36.0, 50.0, 70.0, 95.0, 130.0}) {
-        for (const auto& [across, down] : directions) {
-          // The label's near edge `distance` from the point, along the direction.
-          const double centre_x = inside.x + across * (distance + width / 2.0);
-          const double centre_y = inside.y + down * (distance + height / 2.0);
-          const LabelBox box{centre_x - width / 2.0, centre_y - height / 2.0, width, height};
-          if (box.left < f.left + 2.0 || box.left + width > f.left + f.width - 2.0 || box.top < f.top + 2.0 ||
-              box.top + height > f.top + f.height - 2.0) {
-            continue;
-          }
-          const LabelBox padded{box.left - 2.0, box.top - 2.0, width + 4.0, height + 4.0};
-          if (lines.crosses(padded) ||
-              std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); })) {
-            continue;
-          }
-          const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
-          if (std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return crosses({inside, attach}, t); }) ||
-              std::any_of(leaders.begin(), leaders.end(), [&](const auto& other) {
-                return segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box);
-              })) {
-            continue;
-          }
-          const int crossings = lines.crossings(inside, attach);
-          // Over a shaded field a number reads as that field's key.
-          const bool shaded = std::any_of(shaded_fields.begin(), shaded_fields.end(),
-                                          [&](const auto& slices) { return covers(slices, padded); });
-          const std::tuple<int, bool, double> score{crossings, shaded, distance};
-          if (!best || score < best_score) {
-            best = LeaderLabel{{key, box, kKeySize, "leader-label"}, inside, attach};
-            best_score = score;
-          }
-        }
-      }
-    }
-    return best;
   }
 
   double legend_width(const std::vector<LegendEntry>& legend) const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "equilibrium/gibbs_energy.h"
+#include "equilibrium/invariant_kind.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "example_file.h"
@@ -114,6 +115,47 @@ TEST(Invariants, KindsFollowWhichPhasesAreLiquids) {
     }
     EXPECT_EQ(kinds, c.kinds);
     EXPECT_EQ(phases, c.phases);
+  }
+}
+
+TEST(Invariants, KindIsNamedFromPhasesCompositionsAndTheMiddlePhasesSide) {
+  // Phases 1 and 2 are liquids, 3 to 5 solids; only the flags matter.
+  equilibrium::System system = maptest::system_of({{}, {}, {}, {}, {}});
+  system.phases[1].liquid = true;
+  using equilibrium::MiddlePhase;
+  struct KindCase {
+    const char* name;
+    std::vector<int> phases;
+    std::vector<double> compositions;
+    MiddlePhase middle;
+    InvariantKind kind;
+  };
+  const KindCase cases[] = {
+      {"no compositions", {3, 4, 5}, {}, MiddlePhase::Above, InvariantKind::Unsolved},
+      {"one phase", {3}, {0.4}, MiddlePhase::Above, InvariantKind::Critical},
+      {"solid to liquid at A", {3, 1}, {0.0, 0.0}, MiddlePhase::Above, InvariantKind::Melting},
+      {"solid to solid at B", {4, 3}, {1.0, 1.0}, MiddlePhase::Above, InvariantKind::Allotropic},
+      {"solid to liquid at B, listed below first", {3, 1}, {1.0, 1.0}, MiddlePhase::Above, InvariantKind::Melting},
+      {"liquid on one composition", {1, 3}, {0.4, 0.4}, MiddlePhase::Above, InvariantKind::Congruent},
+      {"two solids on one composition", {3, 4}, {0.4, 0.4}, MiddlePhase::Above,
+       InvariantKind::CongruentTransformation},
+      {"liquid comes apart into two solids", {3, 1, 4}, {0.1, 0.4, 0.9}, MiddlePhase::Above, InvariantKind::Eutectic},
+      {"liquid comes apart into a solid and a liquid", {3, 1, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+       InvariantKind::Monotectic},
+      {"solid comes apart into a solid and a liquid", {3, 4, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+       InvariantKind::Metatectic},
+      {"solid comes apart into its own gap and a solid", {3, 4, 4}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+       InvariantKind::Monotectoid},
+      {"solid comes apart into two other solids", {3, 4, 5}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+       InvariantKind::Eutectoid},
+      {"two liquids form a solid", {1, 3, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Below, InvariantKind::Syntectic},
+      {"a liquid and a solid form a solid", {4, 3, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Below, InvariantKind::Peritectic},
+      {"two solids form a solid", {3, 4, 5}, {0.1, 0.4, 0.9}, MiddlePhase::Below, InvariantKind::Peritectoid},
+      {"a solid forms within its own gap", {4, 4, 5}, {0.1, 0.4, 0.9}, MiddlePhase::Below, InvariantKind::Peritectoid},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(equilibrium::invariant_kind(system, c.phases, c.compositions, c.middle), c.kind);
   }
 }
 

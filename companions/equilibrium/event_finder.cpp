@@ -1,0 +1,347 @@
+#include "equilibrium/event_finder.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "equilibrium/invariant_kind.h"
+#include "equilibrium/invariant_solver.h"
+#include "equilibrium/tolerances.h"
+
+// Method: where the sequence of stable phases along x differs between two
+// envelopes, something opened or closed between them. A transition of a pure
+// component lies where two lines a + b·T cross, so the interval is first cut
+// there, and the envelopes just below and above it compared, so that the
+// change at the end cannot hide another one in the same interval. The two
+// sequences are then aligned (the longest common subsequence of entries of
+// one phase whose composition ranges overlap), and each run of entries that
+// only one of them has is one change; the interval is halved until every
+// change has a known shape within kSolveBracket, and each is then solved for
+// directly (invariant_solver.h):
+// - a phase inserted between two others (β between α and γ): a three-phase
+//   equilibrium α + β + γ;
+// - an entry beside another of its own phase: the critical point of the gap
+//   between them, or a three-phase equilibrium with the phase beside the gap
+//   where one solves (a monotectic, say);
+// - a phase inserted between two entries of one phase (α β α against α): a
+//   congruent point of α and β;
+// - a phase gone from either end: a transition of a pure component, solved
+//   exactly by melting_points and so left to the map.
+// The kind of each solution is named by invariant_kind, from its phases and
+// compositions and the side on which the longer sequence lies.
+// Special cases: several changes at one temperature (mirror images, two gaps
+// of one phase) are solved each on its own. One phase in place of another at
+// an end, away from a pure component's transition, is a narrow field not yet
+// seen, and halving finds it. A transition at a grid temperature leaves the
+// envelope there undecided at that end, so the interval is compared with the
+// envelope just inside it. A change that is not solved, or that has no known
+// shape when halving ends (the stopping rules of tolerances.h), is recorded
+// as unsolved with its bracket: never a bracket's middle as a value.
+// Accuracy: an invariant's temperature and compositions are the direct
+// solvers' (to about 1e-10 K and 1e-14 in x); the bracket only chooses the
+// solver and its start. A gap or a field narrower than the composition grid
+// can leave the envelope a little before it closes, so a solution is taken
+// anywhere within a grid step of the interval in which its change was seen.
+
+namespace equilibrium {
+
+namespace {
+
+enum class Change { Unknown, ThreePhase, Critical, Congruent, AtAnEnd };
+
+// One change: entries [from, to) of the longer sequence that the other lacks.
+struct Shape {
+  Change change = Change::Unknown;
+  bool upper_longer = false;  // the entries are in the upper sequence
+  std::size_t k = 0;          // the entry that names it (for Critical: the gap's right entry)
+  std::vector<int> phases;    // the phases involved, for an unsolved change
+};
+
+// Which entries of `a` and `b` are the same field: one phase, overlapping
+// composition ranges. matched_a[i] tells whether entry i of a has a partner.
+void align(const Envelope& a, const Envelope& b, std::vector<bool>& matched_a, std::vector<bool>& matched_b) {
+  const std::vector<SinglePhaseRange> ra = a.single_phase_ranges(), rb = b.single_phase_ranges();
+  const std::size_t n = ra.size(), m = rb.size();
+  const auto same = [&](std::size_t i, std::size_t j) {
+    return ra[i].phase == rb[j].phase && ra[i].x_from <= rb[j].x_to + kSameFieldOverlap && rb[j].x_from <= ra[i].x_to + kSameFieldOverlap;
+  };
+  std::vector<std::size_t> length((n + 1) * (m + 1), 0);
+  const auto L = [&](std::size_t i, std::size_t j) -> std::size_t& { return length[i * (m + 1) + j]; };
+  for (std::size_t i = n; i-- > 0;)
+    for (std::size_t j = m; j-- > 0;)
+      L(i, j) = same(i, j) ? L(i + 1, j + 1) + 1 : std::max(L(i + 1, j), L(i, j + 1));
+  matched_a.assign(n, false);
+  matched_b.assign(m, false);
+  for (std::size_t i = 0, j = 0; i < n && j < m;) {
+    if (same(i, j) && L(i, j) == L(i + 1, j + 1) + 1) {
+      matched_a[i++] = true;
+      matched_b[j++] = true;
+    } else if (L(i + 1, j) >= L(i, j + 1)) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+}
+
+// The changes a run [from, to) of unmatched entries in `longer` makes.
+std::vector<Shape> shapes_of_run(const Envelope& longer, std::size_t from, std::size_t to, bool upper_longer) {
+  const std::vector<int>& P = longer.phases;
+  const std::size_t n = P.size();
+  Shape shape;
+  shape.upper_longer = upper_longer;
+  for (std::size_t i = from; i < to; ++i) shape.phases.push_back(P[i]);
+  const auto with = [&](Change change, std::size_t k) {
+    Shape s = shape;
+    s.change = change;
+    s.k = k;
+    return s;
+  };
+  if (to - from == 1) {
+    const std::size_t k = from;
+    const bool left_same = k > 0 && P[k - 1] == P[k];
+    const bool right_same = k + 1 < n && P[k + 1] == P[k];
+    if (left_same && right_same) {
+      // Of two gaps beside the entry, the narrower is the one closing.
+      const TieLine& l = longer.tielines[k - 1];
+      const TieLine& r = longer.tielines[k];
+      return {with(Change::Critical, r.x_b - r.x_a < l.x_b - l.x_a ? k + 1 : k)};
+    }
+    if (left_same) return {with(Change::Critical, k)};
+    if (right_same) return {with(Change::Critical, k + 1)};
+    if (k == 0 || k + 1 == n) return {with(Change::AtAnEnd, k)};
+    return {with(Change::ThreePhase, k)};
+  }
+  if (to - from == 2) {
+    // Three entries, the run and the one beside it on either side.
+    for (std::size_t first : {from - 1, from}) {
+      if (first == std::size_t(-1) || first + 2 >= n) continue;
+      const int a = P[first], b = P[first + 1], c = P[first + 2];
+      if (a == c && a != b) return {with(Change::Congruent, first + 1)};
+      if (a == b && b == c) return {with(Change::Critical, first + 1), with(Change::Critical, first + 2)};
+    }
+  }
+  return {shape};
+}
+
+// Every change between two envelopes: the unmatched runs of each.
+std::vector<Shape> shapes_of(const Envelope& lower, const Envelope& upper) {
+  std::vector<Shape> shapes;
+  std::vector<bool> matched_lower, matched_upper;
+  align(lower, upper, matched_lower, matched_upper);
+  const auto runs = [&](const Envelope& e, const std::vector<bool>& matched, bool upper_longer) {
+    for (std::size_t i = 0; i < matched.size();) {
+      if (matched[i]) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < matched.size() && !matched[j]) ++j;
+      for (Shape& shape : shapes_of_run(e, i, j, upper_longer)) shapes.push_back(std::move(shape));
+      i = j;
+    }
+  };
+  runs(lower, matched_lower, false);
+  runs(upper, matched_upper, true);
+  // One phase in place of another at an end, away from a transition of the
+  // pure component, is no change at the end: a narrow field lies between (a
+  // eutectic just below the melting point of a component that hardly
+  // dissolves the other), and halving finds it.
+  for (Shape& a : shapes)
+    for (Shape& b : shapes)
+      if (a.change == Change::AtAnEnd && b.change == Change::AtAnEnd && !a.upper_longer && b.upper_longer &&
+          (a.k == 0) == (b.k == 0)) {
+        a.change = Change::Unknown;
+        b.change = Change::Unknown;
+      }
+  // A field that replaced another in place is one change, of no shape known
+  // here: both runs are in the list, and halving separates them or ends.
+  return shapes;
+}
+
+bool all_known(const std::vector<Shape>& shapes) {
+  for (const Shape& shape : shapes)
+    if (shape.change == Change::Unknown) return false;
+  return true;
+}
+
+// Only changes at the ends, which the pure components' transitions explain.
+bool only_at_ends(const std::vector<Shape>& shapes) {
+  for (const Shape& shape : shapes)
+    if (shape.change != Change::AtAnEnd) return false;
+  return true;
+}
+
+class EventFinder {
+ public:
+  EventFinder(const System& system, EnvelopeSolver& solver, std::vector<Invariant>& found, const Grid& grid)
+      : system_(system), solver_(solver), found_(found), grid_(grid) {}
+
+  // Looks for the changes between two grid temperatures.
+  void between_grid(const Envelope& lower, const Envelope& upper) {
+    const double step = upper.T - lower.T;
+    // A solution may land a little beyond its interval, but never below
+    // 0 K, nor further from the grid than a step, where no reader of the
+    // map takes it.
+    window_from_ = std::max({lower.T - step - kWindowSlack, grid_.from - grid_.step, 0.0});
+    window_to_ = std::min(upper.T + step + kWindowSlack, grid_.to + grid_.step);
+    budget_ = kMaxEnvelopesPerInterval;
+    // A transition at a grid temperature leaves the envelope there undecided
+    // at that end: the interval is then compared with the envelope just
+    // inside it instead.
+    Envelope below = lower;
+    Envelope above = upper;
+    for (double T : pure_transitions(lower.T, upper.T)) {
+      if (T < lower.T + 2 * kAroundTransition) {
+        below = at(T + kAroundTransition, lower, upper);
+        continue;
+      }
+      if (T > upper.T - 2 * kAroundTransition) {
+        above = at(T - kAroundTransition, lower, upper);
+        continue;
+      }
+      Envelope just_below = at(T - kAroundTransition, below, upper);
+      Envelope just_above = at(T + kAroundTransition, below, upper);
+      between(below, just_below);
+      if (!only_at_ends(shapes_of(just_below, just_above))) between(just_below, just_above);
+      below = std::move(just_above);
+    }
+    between(below, above);
+  }
+
+ private:
+  void between(const Envelope& lower, const Envelope& upper, int depth = 0) {
+    if (lower.phases == upper.phases) return;
+    const std::vector<Shape> shapes = shapes_of(lower, upper);
+    if (shapes.empty() || only_at_ends(shapes)) return;
+    const bool known = all_known(shapes);
+    if (known && upper.T - lower.T <= kSolveBracket) {
+      for (const Shape& shape : shapes) solve(shape, lower, upper);
+      return;
+    }
+    if (upper.T - lower.T < kNarrowestBracket || depth > kMaxHalvings || budget_ <= 0) {
+      // The changes of no known shape are one unsolved change in the bracket.
+      std::vector<int> phases;
+      for (const Shape& shape : shapes) {
+        if (shape.change == Change::AtAnEnd) continue;
+        if (known) solve(shape, lower, upper);
+        else phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
+      }
+      if (!known) unsolved(phases, lower.T, upper.T);
+      return;
+    }
+    const Envelope middle = at(0.5 * (lower.T + upper.T), lower, upper);
+    between(lower, middle, depth + 1);
+    between(middle, upper, depth + 1);
+  }
+
+  // The temperatures in [from, to], widened by the margin kept around each,
+  // at which the lowest phase at x = 0 or x = 1 changes: where two of the
+  // lines a + b·T cross.
+  std::vector<double> pure_transitions(double from, double to) const {
+    std::vector<double> found =
+        equilibrium::pure_transitions(system_, from - 2 * kAroundTransition, to + 2 * kAroundTransition);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](double a, double b) { return b - a < 4 * kAroundTransition; }),
+                found.end());
+    return found;
+  }
+
+  Envelope at(double T, const Envelope& lower, const Envelope& upper) {
+    std::vector<double> hints;
+    for (const Envelope* e : {&lower, &upper})
+      for (const TieLine& t : e->tielines) {
+        hints.push_back(t.x_a);
+        hints.push_back(t.x_b);
+      }
+    --budget_;
+    return solver_.at(T, hints);
+  }
+
+  // An invariant solved at T, with its kind.
+  Invariant named(double T, std::vector<int> phases, std::vector<double> compositions,
+                  MiddlePhase middle = MiddlePhase::Above) const {
+    const InvariantKind kind = invariant_kind(system_, phases, compositions, middle);
+    return {T, kind, std::move(phases), std::move(compositions)};
+  }
+
+  void unsolved(std::vector<int> phases, double from, double to) {
+    std::sort(phases.begin(), phases.end());
+    phases.erase(std::unique(phases.begin(), phases.end()), phases.end());
+    Invariant invariant{0.5 * (from + to), InvariantKind::Unsolved, std::move(phases), {}};
+    invariant.T_from = from;
+    invariant.T_to = to;
+    found_.push_back(std::move(invariant));
+  }
+
+  void solve(const Shape& shape, const Envelope& lower, const Envelope& upper) {
+    const Envelope& longer = shape.upper_longer ? upper : lower;
+    const double T0 = 0.5 * (lower.T + upper.T);
+    const std::size_t k = shape.k;
+    // A gap or a field narrower than the composition grid can vanish from the
+    // envelope a little before it closes, so a solution is taken anywhere
+    // within a grid step of the interval in which the change was seen.
+    const auto within = [&](double T) { return T > 0.0 && T >= window_from_ && T <= window_to_; };
+    // Three phases around longer.phases[middle], when they solve.
+    const auto three_phase = [&](std::size_t middle) {
+      const TieLine& left = longer.tielines[middle - 1];
+      const TieLine& right = longer.tielines[middle];
+      const std::array<int, 3> phases{longer.phases[middle - 1], longer.phases[middle], longer.phases[middle + 1]};
+      const std::array<double, 3> start{left.x_a, 0.5 * (left.x_b + right.x_a), right.x_b};
+      const auto point = solve_three_phase(system_, {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, start);
+      if (!point || !within(point->T) || !(point->x[1] - point->x[0] > kDistinctCompositions) ||
+          !(point->x[2] - point->x[1] > kDistinctCompositions))
+        return false;
+      Invariant invariant = named(point->T, {phases.begin(), phases.end()}, {point->x.begin(), point->x.end()},
+                                  shape.upper_longer ? MiddlePhase::Above : MiddlePhase::Below);
+      if (std::none_of(phases.begin(), phases.end(), [&](int p) { return system_.phases[std::size_t(p - 1)].model; }))
+        invariant.complements.assign(point->y.begin(), point->y.end());
+      found_.push_back(std::move(invariant));
+      return true;
+    };
+    if (shape.change == Change::ThreePhase) {
+      if (!three_phase(k)) unsolved({longer.phases[k - 1], longer.phases[k], longer.phases[k + 1]}, lower.T, upper.T);
+    } else if (shape.change == Change::Critical) {
+      // A gap's two entries with a third phase beside them, the phases on
+      // one side going: either the gap closes, or one of its sides meets the
+      // third phase (a monotectic, say). The three-phase solution, where
+      // there is one, tells.
+      const std::size_t n = longer.phases.size();
+      if (k >= 2 && three_phase(k - 1)) return;
+      if (k + 1 < n && three_phase(k)) return;
+      const TieLine& gap = longer.tielines[k - 1];
+      const auto point = solve_critical(system_.phases[std::size_t(gap.phase_a - 1)], T0, 0.5 * (gap.x_a + gap.x_b));
+      if (point && within(point->T) && point->x > gap.x_a - kCriticalOutsideGap &&
+          point->x < gap.x_b + kCriticalOutsideGap)
+        found_.push_back(named(point->T, {gap.phase_a}, {point->x}));
+      else
+        unsolved({gap.phase_a}, lower.T, upper.T);
+    } else if (shape.change == Change::Congruent) {
+      const int a = longer.phases[k - 1], b = longer.phases[k];
+      const double x = 0.5 * (longer.tielines[k - 1].x_b + longer.tielines[k].x_a);
+      const auto point = solve_congruent(system_.phases[std::size_t(a - 1)], system_.phases[std::size_t(b - 1)], T0, x);
+      if (point && within(point->T) && point->x > 0.0 && point->x < 1.0)
+        found_.push_back(named(point->T, {std::min(a, b), std::max(a, b)}, {point->x, point->x}));
+      else
+        unsolved({a, b}, lower.T, upper.T);
+    }
+  }
+
+  const System& system_;
+  EnvelopeSolver& solver_;
+  std::vector<Invariant>& found_;
+  const Grid& grid_;
+  double window_from_ = 0.0;
+  double window_to_ = 0.0;
+  int budget_ = 0;
+};
+
+}  // namespace
+
+void find_events(const System& system, EnvelopeSolver& solver, const Grid& grid, const Envelope& lower,
+                 const Envelope& upper, std::vector<Invariant>& found) {
+  EventFinder(system, solver, found, grid).between_grid(lower, upper);
+}
+
+}  // namespace equilibrium

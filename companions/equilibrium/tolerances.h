@@ -1,0 +1,122 @@
+// The tolerances of the double-precision solvers, each named once with the
+// reason for its size. Compositions are mole fractions of B, temperatures K.
+// The values are part of the results: a map, a path or a point computed with
+// another value differs in its last digits, so none is to be tuned lightly.
+//
+// Stopping rules of the map's event search (phase_mapping, event_finder):
+// - an interval between two envelopes is halved until every change in it
+//   has a known shape and the bracket is at most kSolveBracket (1e-3 K) wide;
+//   each change is then solved for directly, never taken from the bracket;
+// - halving gives up at a depth of kMaxHalvings (60), at a bracket narrower
+//   than kNarrowestBracket, or after kMaxEnvelopesPerInterval envelopes,
+//   whichever comes first: where every change then has a known shape, each
+//   is solved as above; otherwise all of them (but the pure components'
+//   transitions) are reported together as one unsolved change with the
+//   bracket.
+#pragma once
+
+namespace equilibrium {
+
+// --- The map's event search ---
+
+// Changes of known shape are solved once their bracket is this narrow (K):
+// the direct solvers start from the bracket's middle and converge from
+// anywhere this close, while halving further costs envelopes and tells
+// nothing more.
+inline constexpr double kSolveBracket = 1e-3;
+// Halving stops at this depth, a backstop: 60 halvings take any step of
+// less than 1e11 K below kNarrowestBracket, which ends the search first.
+inline constexpr int kMaxHalvings = 60;
+// Nor is a bracket halved below this width (K): an envelope that flickers
+// between two sequences of phases (energies equal to the last digit) would
+// otherwise be chased to the depth limit.
+inline constexpr double kNarrowestBracket = 1e-7;
+// Halving stops after this many envelopes between two grid temperatures, so
+// that a system whose envelope flickers costs a bounded time.
+inline constexpr int kMaxEnvelopesPerInterval = 400;
+// Envelopes this far on either side of a pure component's transition (K) are
+// compared, to see what else changed across it: close enough that nothing
+// else lies between, far enough that the end's phase is decided.
+inline constexpr double kAroundTransition = 1e-6;
+// A solution is taken within a step of the interval it was sought in, and
+// this much (K) beyond, past the rounding of a grid temperature formed as
+// from + k·step.
+inline constexpr double kWindowSlack = 1e-6;
+// Two single-phase ranges of one phase in neighbouring envelopes are the
+// same field when they overlap within this much (x): a range that shrank to
+// a point still meets the one it came from.
+inline constexpr double kSameFieldOverlap = 1e-9;
+// A three-phase solution whose compositions do not rise by more than this
+// (x) from one phase to the next is no invariant: two of its phases fell
+// onto one tangent, or out of their order.
+inline constexpr double kDistinctCompositions = 1e-9;
+// A gap's critical point may lie this far (x) outside the tie-line in which
+// it was seen: the envelope saw the gap at a temperature where it was wider.
+inline constexpr double kCriticalOutsideGap = 1e-3;
+// The grid's last temperature counts when `to` lies within this fraction of
+// a step of it: (to − from)/step is rarely a whole number in doubles.
+inline constexpr double kGridEndSlack = 1e-6;
+
+// --- Newton's method on invariant points (invariant_solver) ---
+
+// A step in x below this has reached the solution: about a hundred roundings
+// of a composition near 1.
+inline constexpr double kInvariantConverged = 1e-14;
+// A step below this that no longer shrinks by kStallRatio has reached the
+// rounding of the residuals (near a critical point the potentials are flat).
+inline constexpr double kInvariantStalled = 1e-9;
+// A step that is more than this fraction of the one before no longer
+// converges quadratically: it is rounding.
+inline constexpr double kStallRatio = 0.25;
+// A step of one kelvin counts as this step in x when convergence is judged:
+// temperatures come to 1e-10 K where compositions come to 1e-14.
+inline constexpr double kKelvinInX = 1e-4;
+// A step in a logit is a relative step of the minor fraction; weighted so,
+// it counts beside the step in x near an end, where a solubility of 1e-100
+// moves by less than any step in x.
+inline constexpr double kMinorFractionWeight = 1e-5;
+// A transition of a pure component between sampled energies is bisected to
+// this width (K).
+inline constexpr double kPureTransitionBracket = 1e-9;
+
+// --- Common tangents (common_tangent) ---
+
+// Both compositions moving by less than this have reached the solution: the
+// rounding of x itself.
+inline constexpr double kTangentConverged = 1e-15;
+// A step below this that no longer shrinks by kStallRatio has reached the
+// rounding of the potentials (about 1e-12 J/mol near a critical point).
+inline constexpr double kTangentStalled = 1e-10;
+// Two ends of a tangent this close (x) are one phase against itself, the
+// trivial solution.
+inline constexpr double kTrivialTangent = 1e-9;
+
+// --- The lower envelope (lower_envelope) ---
+
+// A minimum's Newton steps stop below this fraction of x (at least of 1):
+// the spacing of doubles there.
+inline constexpr double kMinimumStep = 1e-16;
+// Energies within this fraction of the largest energy in play (taken as at
+// least 1 J/mol) are equal: the roundings of G and its sums reach about that.
+inline constexpr double kRelativeEnergyTolerance = 1e-9;
+// A bulge above a chord (a gap's curve, or a phase raised between two
+// tie-lines) counts from this fraction of the energy tolerance: near a
+// critical point a real gap bulges by far less than the tolerance, and
+// Newton's method then tells it from rounding.
+inline constexpr double kBulgeOfTolerance = 1e-3;
+
+// --- Points, paths and solidification (point_equilibrium, alloy_path, scheil) ---
+
+// Temperatures this close to an invariant's (K) are on its line.
+inline constexpr double kOnInvariant = 1e-7;
+// The liquidus is bisected to this fraction of its temperature.
+inline constexpr double kLiquidusBracket = 1e-12;
+// An invariant this close (x) to the alloy's composition is the alloy's own
+// (a pure component, a congruent point).
+inline constexpr double kSameComposition = 1e-12;
+// An invariant within this fraction of the liquidus bracket widened by 1 K
+// is the alloy's melting point: the bisection sees it only to within the
+// envelope's energy tolerance.
+inline constexpr double kNearLiquidus = 1e-3;
+
+}  // namespace equilibrium

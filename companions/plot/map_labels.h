@@ -1,0 +1,72 @@
+// Where the labels of a phase map go. An invariant's label sits beside its
+// line; a field's name sits inside the field where it fits, else a numbered
+// key does, inside or beside the field with a leader line, and the name goes
+// to the legend. Every place is chosen among candidates scored against the
+// lines drawn and the labels already placed (label_placement.h), so that a
+// crowded diagram still reads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "equilibrium/phase_map.h"
+#include "plot/diagram_frame.h"
+#include "plot/label_placement.h"
+#include "plot/map_fields.h"
+#include "plot/text_measure.h"
+
+namespace plot {
+
+inline constexpr double kFieldLabelSize = 12.0;
+
+struct PlacedLabel {
+  std::string text;
+  LabelBox box;
+  double size = kFieldLabelSize;
+  std::string_view role = "field-label";
+};
+
+// A label beside a field too narrow for it, with a thin line from a point
+// inside the field to the label.
+struct LeaderLabel {
+  PlacedLabel label;
+  PagePoint inside;  // the line's end in the field
+  PagePoint attach;  // the line's end at the label
+};
+
+// The place for an invariant's label of `text`'s size, its line (or point)
+// running from `from` to `to` on the page: of the places under and over it,
+// at its middle, along it and beyond its ends, and farther out in rows above
+// and below, inside the frame, clear of every line and every label already
+// placed, the one nearest the middle of the line. When none is clear, the
+// one that crosses the fewest; its white backdrop keeps it readable there.
+LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
+                             const LineIndex& lines, const std::vector<LabelBox>& taken);
+
+// The labels of a map's fields, and the fields that the legend names.
+struct FieldLabels {
+  std::vector<PlacedLabel> inside;                       // names, then keys, each inside its field
+  std::vector<LeaderLabel> leaders;                      // keys beside their fields
+  std::vector<std::optional<LabelBox>> two_phase_boxes;  // the name's box in each two-phase field that holds it
+  // A connected field whose name did not fit: its key ("" where no key fit
+  // either, so that the legend alone names it), its name and its first part.
+  struct InLegend {
+    std::string key;
+    std::string name;
+    const Field* first = nullptr;
+  };
+  std::vector<InLegend> in_legend;
+};
+
+// Names every connected field of `two_phase` and `single_phase` (two-phase
+// fields first) once, in whichever of its parts leaves the name the most
+// room, at the full size or a size smaller; a field too narrow for its name
+// gets a key numbered from 1. Every box placed is added to `taken`, which
+// holds the invariants' labels before; `lines` are the lines drawn.
+FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFrame& frame,
+                               const std::vector<Field>& two_phase, const std::vector<Field>& single_phase,
+                               const LineIndex& lines, const TextMeasure& measure, std::vector<LabelBox>& taken);
+
+}  // namespace plot
