@@ -207,7 +207,7 @@ TEST(CommandLine, OnATerminalAutoFollowsTheLocalesCharacterSet) {
 }
 
 TEST(CommandLine, RunsWithOneSeedGiveTheSameRows) {
-  const std::string answers = e2e::source_file("tests/e2e/four-phases.txt");
+  const std::string answers = e2e::source_file("tests/fixtures/four-phases.txt");
   e2e::RunOptions options;
   options.arguments = {"--seed=300"};
   const e2e::ProgramRun first = e2e::run_program(answers, options);

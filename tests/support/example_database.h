@@ -6,7 +6,7 @@
 
 #include "equilibrium/binary_selection.h"
 #include "equilibrium/database_system.h"
-#include "source_text.h"
+#include "source_file.h"
 #include "tdb/tdb_reader.h"
 
 namespace maptest {

@@ -41,7 +41,7 @@ equilibrium::System ranged(equilibrium::System system, int from, int to) {
 // An ideal liquid and a compound AB of -6000 J/mol of atoms: the tangent from
 // the compound's point touches the liquid where x·(1 − x) = exp(−12000/RT),
 // and there μA = RT·ln(1 − x), μB = RT·ln x.
-equilibrium::System ideal_and_compound() { return database("tests/map/fixtures/ideal_and_compound.tdb", "A", "B"); }
+equilibrium::System ideal_and_compound() { return database("tests/fixtures/ideal_and_compound.tdb", "A", "B"); }
 
 TEST(DatabasePoint, AnIdealSolutionsActivitiesAreItsMoleFractions) {
   equilibrium::System liquid = ideal_and_compound();

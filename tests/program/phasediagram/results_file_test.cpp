@@ -189,7 +189,7 @@ TEST(RowLayout, ARowOfMoreThanFourCompositionsGoesOnAtTheNextLine) {
   // restarts, on which the low digits depend.
   e2e::RunOptions options;
   options.arguments = {"--seed", "43200"};
-  e2e::ProgramRun run = e2e::run_program(e2e::source_file("tests/e2e/four-phases.txt"), options);
+  e2e::ProgramRun run = e2e::run_program(e2e::source_file("tests/fixtures/four-phases.txt"), options);
   const std::string rows =
       "   900.0000      1.5115182E-04  0.1822877      0.4500128      0.5499872    \r\n"
       "  0.8177124      0.9998494    \r\n"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "map/answer_file.h"
-#include "source_text.h"
+#include "source_file.h"
 
 namespace maptest {
 

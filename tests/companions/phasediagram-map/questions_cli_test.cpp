@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../e2e/program_run.h"
+#include "program_run.h"
 
 namespace {
 

@@ -115,7 +115,7 @@ TEST(GibbsPicture, TangentsTouchWhereTheEnvelopeSaysAndEveryCurveIsNamed) {
 // of -6000 J/mol of atoms at x = 0.5, whose tangents touch the liquid where
 // x·(1 − x) = exp(−12000/RT).
 equilibrium::PhaseMap ideal_and_compound_as_read() {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/map/fixtures/ideal_and_compound.tdb");
+  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/fixtures/ideal_and_compound.tdb");
   std::stringstream text;
   text << in.rdbuf();
   equilibrium::PhaseMap map = equilibrium::compute_map(

@@ -125,7 +125,7 @@ TEST(MapDatabase, MapsADatabaseWithItsNamesAndElements) {
 // 8.31451: G = RT·(0.25·ln 0.25 + 0.75·ln 0.75), μA = RT·ln 0.75.
 TEST(MapDatabase, APointInWeightPercentAndCelsiusTakesTheDatabasesMasses) {
   e2e::TempFolder folder;
-  const std::string database = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/map/fixtures/ideal_and_compound.tdb";
+  const std::string database = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/fixtures/ideal_and_compound.tdb";
   const auto result = run_map({database, "--elements", "a,b", "--celsius", "--wt", "--from", "500", "--to", "800",
                                "--step", "10", "--at", "726.85,40"},
                               folder.path());

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../e2e/program_run.h"
+#include "program_run.h"
 #include "tests/support/results_lines.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../e2e/program_run.h"
+#include "program_run.h"
 
 namespace e2e {
 
