@@ -9,7 +9,7 @@
 namespace maptest {
 
 inline equilibrium::System example_system(const std::string& name) {
-  equilibrium::System system = mapcli::read_answer_file(source_text("examples/" + name)).system;
+  equilibrium::System system = mapcli::read_answer_file(test_support::source_file("examples/" + name)).system;
   if (!system.phases.empty()) system.phases[0].liquid = true;
   return system;
 }

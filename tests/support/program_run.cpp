@@ -1,5 +1,7 @@
 #include "program_run.h"
 
+#include "source_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -46,12 +48,8 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string source_file(const std::string& relative) {
-  return read_file(std::filesystem::path(PHASEDIAGRAM_SOURCE_DIR) / relative).value();
-}
-
 std::string example_with_range(const std::string& example, const std::string& range) {
-  std::string answers = source_file("examples/" + example);
+  std::string answers = test_support::source_file("examples/" + example);
   while (!answers.empty() && answers.back() == '\n') answers.pop_back();
   answers.resize(answers.rfind('\n') + 1);  // all but the range
   return answers + range + "\n";

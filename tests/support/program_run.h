@@ -90,8 +90,6 @@ class RunningProgram {
 
 std::optional<std::string> read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
-// A file of the source tree (an example, a fixture), whole.
-std::string source_file(const std::string& relative);
 // An answer file of examples/ with its temperature range (the last line)
 // replaced by `range`.
 std::string example_with_range(const std::string& example, const std::string& range);

@@ -1,18 +1,14 @@
-// A file of the source tree, whole, as the tests read the shipped examples.
+// Files of the source tree as the tests read them: the shipped examples and
+// databases, the manual pages, and the hand-made inputs in tests/fixtures/.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace maptest {
+namespace test_support {
 
-// `path` is relative to the source tree's top.
-inline std::string source_text(const std::string& path) {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
+// The whole file at `relative`, a path from the source tree's top. A file
+// that cannot be read throws: a test must not run on an empty input by
+// mistake.
+std::string source_file(const std::string& relative);
 
-}  // namespace maptest
+}  // namespace test_support

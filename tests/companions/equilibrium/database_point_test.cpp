@@ -2,9 +2,7 @@
 // ideal solution, a compound beside an ideal liquid), the relations every
 // equilibrium obeys on Pb-Sn, and its Scheil path down to the eutectic.
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "equilibrium/database_system.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/scheil.h"
+#include "source_file.h"
 #include "system_points.h"
 #include "tdb/tdb_reader.h"
 
@@ -25,10 +24,7 @@ using equilibrium::PointEquilibrium;
 
 // `file` relative to the source tree.
 equilibrium::System database(const std::string& file, const char* A, const char* B) {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/" + file);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(contents.str()), A, B));
+  return equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(test_support::source_file(file)), A, B));
 }
 
 // A database system with the range a point calculation checks T against.

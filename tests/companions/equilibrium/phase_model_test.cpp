@@ -4,9 +4,7 @@
 // were worked out independently at 40 digits; derivatives are checked to
 // 1e-9 relative, which only exact formulas meet.
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -15,6 +13,7 @@
 #include "equilibrium/binary_selection.h"
 #include "equilibrium/compound_energy.h"
 #include "tdb/tdb_reader.h"
+#include "source_file.h"
 
 namespace {
 
@@ -226,12 +225,7 @@ TEST(PhaseModel, TheInternalMinimumDoesNotDependOnTheCompositionsAskedBefore) {
   }
 }
 
-std::string database(const char* name) {
-  std::ifstream file(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/databases/" + name);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
+std::string database(const char* name) { return test_support::source_file(std::string("examples/databases/") + name); }
 
 TEST(PhaseModel, ThePublishedDatabasesGivePureElementEnergiesAsWritten) {
   struct Case {

@@ -78,7 +78,7 @@ TEST(AnswerFile, FailuresNameTheProblemAndTheLine) {
 // step of the first interval and was written as a critical point at a
 // negative temperature, which the map's own reader then refused.
 TEST(AnswerFile, AMapFromTheFirstKelvinsWritesNothingAtOrBelowZeroAndReadsBack) {
-  const std::string text = maptest::source_text("tests/fixtures/critical-point-below-zero.txt");
+  const std::string text = test_support::source_file("tests/fixtures/critical-point-below-zero.txt");
   ASSERT_FALSE(text.empty());
   mapcli::AnswerFile answers = mapcli::read_answer_file(text);
   answers.system.phases[0].liquid = true;

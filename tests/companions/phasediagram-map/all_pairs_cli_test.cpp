@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "map_run.h"
+#include "source_file.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST(AllPairs, OptionsThatDoNotApplyAreRefusedBeforeAnythingIsWritten) {
     e2e::TempFolder folder;
     const auto run = run_map(c.arguments, folder.path(), [](const fs::path& work) {
       write_database(work);
-      e2e::write_file(work / "lens.txt", e2e::source_file("examples/ideal-lens.txt"));
+      e2e::write_file(work / "lens.txt", test_support::source_file("examples/ideal-lens.txt"));
     });
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, 2);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "program_run.h"
+#include "source_file.h"
 #include "tests/support/results_lines.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(MapCliFaults, InputThatMakesNoSenseIsRefusedAndNothingIsWritten) {
     std::vector<std::pair<std::string, std::string>> files;
     std::string err;
   };
-  const std::string lens = e2e::source_file("examples/ideal-lens.txt");
+  const std::string lens = test_support::source_file("examples/ideal-lens.txt");
   std::string short_line = lens;
   short_line.replace(short_line.find("0 0\n"), 4, "0\n");
   const std::string rows = line({"1000.000", "0.3000000", "0.6000000"});
@@ -101,7 +102,7 @@ TEST(MapCliFaults, AFailedWriteLeavesEveryPreviousFileAsItWas) {
   options.executable = PHASEDIAGRAM_MAP_EXE;
   options.arguments = {"answers.txt", "--csv", "ties.csv", "--json", "map.json"};
   options.prepare = [](const std::filesystem::path& folder) {
-    e2e::write_file(folder / "answers.txt", e2e::source_file("examples/pb-sn-eutectic.txt"));
+    e2e::write_file(folder / "answers.txt", test_support::source_file("examples/pb-sn-eutectic.txt"));
     e2e::write_file(folder / "ties.csv", "previous tie-lines\n");
     e2e::write_file(folder / "map.json", "previous map\n");
   };
@@ -118,7 +119,7 @@ TEST(MapCliFaults, AFailedWriteLeavesEveryPreviousFileAsItWas) {
 TEST(MapCliFaults, AnOutputThatFitsReplacesThePreviousFile) {
   const e2e::ProgramRun run =
       run_map({"answers.txt", "--from", "1100", "--to", "1100", "--csv", "out.csv"},
-              {{"answers.txt", e2e::source_file("examples/ideal-lens.txt")}, {"out.csv", "previous\n"}});
+              {{"answers.txt", test_support::source_file("examples/ideal-lens.txt")}, {"out.csv", "previous\n"}});
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("", run.err);
   EXPECT_EQ(std::vector<std::string>({"answers.txt", "out.csv"}), e2e::folder_entries(run.folder));
@@ -132,7 +133,7 @@ TEST(MapCliFaults, ALinkOrADeviceIsWrittenThroughNotReplaced) {
   options.arguments = {"answers.txt", "--from", "1100", "--to", "1100", "--csv", "link.csv",
                        "--invariants", "/dev/null", "--json", "/dev/null"};
   options.prepare = [](const std::filesystem::path& folder) {
-    e2e::write_file(folder / "answers.txt", e2e::source_file("examples/ideal-lens.txt"));
+    e2e::write_file(folder / "answers.txt", test_support::source_file("examples/ideal-lens.txt"));
     e2e::write_file(folder / "real.csv", "previous\n");
     std::filesystem::create_symlink("real.csv", folder / "link.csv");
   };
@@ -146,7 +147,7 @@ TEST(MapCliFaults, ALinkOrADeviceIsWrittenThroughNotReplaced) {
 }
 
 TEST(MapCliFaults, ADashReadsTheAnswerFileFromStandardInput) {
-  const std::string lens = e2e::source_file("examples/ideal-lens.txt");
+  const std::string lens = test_support::source_file("examples/ideal-lens.txt");
   const e2e::ProgramRun from_file = run_map({"answers.txt", "--show"}, {{"answers.txt", lens}});
   const e2e::ProgramRun from_input = run_map({"-", "--show"}, {}, {}, lens);
   EXPECT_EQ(0, from_input.status);
@@ -174,7 +175,7 @@ TEST(MapCliFaults, RowsFromAnotherSystemGetAHint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const e2e::ProgramRun run = run_map({"answers.txt", "--check", "data.txt"},
-                                        {{"answers.txt", e2e::source_file("examples/ideal-lens.txt")}, {"data.txt", c.rows}});
+                                        {{"answers.txt", test_support::source_file("examples/ideal-lens.txt")}, {"data.txt", c.rows}});
     EXPECT_EQ(1, run.status);
     EXPECT_EQ("phasediagram-map: " + c.hint + ": the rows may come from another answer file\n", run.err);
   }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "program_run.h"
+#include "source_file.h"
 #include "tests/support/results_lines.h"
 #include "tests/support/xml_document.h"
 
@@ -219,7 +220,7 @@ TEST(PlotCli, HelpDescribesTheToolAndExitsCleanly) {
   EXPECT_FALSE(plot.svg.has_value());
   // The help and the manual give the page's size in the same units: an SVG
   // states its size without a unit, which SVG reads as pixels.
-  const std::string manual = e2e::source_file("man/phasediagram-plot.1");
+  const std::string manual = test_support::source_file("man/phasediagram-plot.1");
   EXPECT_NE(std::string::npos, plot.run.out.find("pixels (PNG, SVG) or points (PDF)"));
   EXPECT_NE(std::string::npos, manual.find("The page: pixels in a PNG and in an SVG"));
   EXPECT_NE(std::string::npos, manual.find("points in a PDF"));

@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,17 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "program_run.h"
+#include "source_file.h"
 #include "svg_reading.h"
 #include "tests/support/results_lines.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(PLOT_FIXTURES) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return test_support::source_file("tests/fixtures/" + name); }
 
 struct PlotRun {
   e2e::ProgramRun run;

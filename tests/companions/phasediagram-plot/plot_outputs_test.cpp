@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "program_run.h"
+#include "source_file.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ e2e::RunOptions plot_options(std::vector<std::string> arguments) {
   options.executable = PHASEDIAGRAM_PLOT_EXE;
   options.arguments = std::move(arguments);
   options.prepare = [](const std::filesystem::path& folder) {
-    e2e::write_file(folder / "map.json", e2e::source_file("tests/fixtures/ideal-lens.json"));
+    e2e::write_file(folder / "map.json", test_support::source_file("tests/fixtures/ideal-lens.json"));
     for (const char* name : {"old.png", "old.svg", "old.pdf"}) e2e::write_file(folder / name, "previous picture\n");
   };
   return options;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -22,18 +21,14 @@
 #include "plot/map_fields.h"
 #include "plot/text_measure.h"
 #include "layout_check.h"
+#include "source_file.h"
 #include "svg_reading.h"
 
 namespace {
 
 using svg_reading::with_class;
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(PLOT_FIXTURES) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return test_support::source_file("tests/fixtures/" + name); }
 
 equilibrium::PhaseMap fixture_map(const std::string& name) { return equilibrium::map_from_json(fixture(name)); }
 

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "plot/input_document.h"
 #include "plot/question_pictures.h"
 #include "tdb/tdb_reader.h"
+#include "source_file.h"
 #include "svg_reading.h"
 
 namespace {
@@ -115,14 +114,12 @@ TEST(GibbsPicture, TangentsTouchWhereTheEnvelopeSaysAndEveryCurveIsNamed) {
 // of -6000 J/mol of atoms at x = 0.5, whose tangents touch the liquid where
 // x·(1 − x) = exp(−12000/RT).
 equilibrium::PhaseMap ideal_and_compound_as_read() {
-  std::ifstream in(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/fixtures/ideal_and_compound.tdb");
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = test_support::source_file("tests/fixtures/ideal_and_compound.tdb");
   equilibrium::PhaseMap map = equilibrium::compute_map(
-      equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(text.str()), "A", "B")), {500, 700, 10});
+      equilibrium::database_system(equilibrium::select_binary(tdb::read_tdb(text), "A", "B")), {500, 700, 10});
   map.elements = {"A", "B"};
   map.masses = {10, 20};
-  map.database = text.str();
+  map.database = text;
   return equilibrium::map_from_json(equilibrium::to_json(map));
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "program_run.h"
+#include "source_file.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(CommandLine, OnATerminalAutoFollowsTheLocalesCharacterSet) {
 }
 
 TEST(CommandLine, RunsWithOneSeedGiveTheSameRows) {
-  const std::string answers = e2e::source_file("tests/fixtures/four-phases.txt");
+  const std::string answers = test_support::source_file("tests/fixtures/four-phases.txt");
   e2e::RunOptions options;
   options.arguments = {"--seed=300"};
   const e2e::ProgramRun first = e2e::run_program(answers, options);

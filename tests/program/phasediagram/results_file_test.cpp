@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "program_run.h"
+#include "source_file.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST(RowLayout, ARowOfMoreThanFourCompositionsGoesOnAtTheNextLine) {
   // restarts, on which the low digits depend.
   e2e::RunOptions options;
   options.arguments = {"--seed", "43200"};
-  e2e::ProgramRun run = e2e::run_program(e2e::source_file("tests/fixtures/four-phases.txt"), options);
+  e2e::ProgramRun run = e2e::run_program(test_support::source_file("tests/fixtures/four-phases.txt"), options);
   const std::string rows =
       "   900.0000      1.5115182E-04  0.1822877      0.4500128      0.5499872    \r\n"
       "  0.8177124      0.9998494    \r\n"
