@@ -29,6 +29,8 @@ void expect_rows(const std::vector<results::ResultRow>& expected, const std::vec
   for (std::size_t r = 0; r < expected.size(); ++r) {
     SCOPED_TRACE("row " + std::to_string(r + 1));
     EXPECT_EQ(expected[r].temperature, actual[r].temperature);
+    // The map's check of the rows names a row's line in its messages.
+    EXPECT_EQ(expected[r].line, actual[r].line);
     ASSERT_EQ(expected[r].values.size(), actual[r].values.size());
     for (std::size_t k = 0; k < expected[r].values.size(); ++k) {
       EXPECT_PRED2(same_value, expected[r].values[k], actual[r].values[k]) << "value " << k + 1;
@@ -47,41 +49,41 @@ TEST(ResultsFile, ReadsRowsAndTellsContinuationsFromNewRows) {
       {"an empty file has no rows", "", {}},
       {"a row of the temperature alone is one field",
        line({"900.0000"}) + line({"901.0000", "0.2000000", "0.3000000"}),
-       {{900, {}}, {901, {0.2, 0.3}}}},
+       {{900, {}, 1}, {901, {0.2, 0.3}, 2}}},
       {"a row of four values ends on a full line and the next temperature starts a row",
        line({"900.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) + line({"901.0000", "0.5000000"}),
-       {{900, {0.1, 0.2, 0.3, 0.4}}, {901, {0.5}}}},
+       {{900, {0.1, 0.2, 0.3, 0.4}, 1}, {901, {0.5}, 2}}},
       {"a row of five values wraps onto a second line",
        line({"900.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) + line({"0.5000000"}) +
            line({"901.0000"}),
-       {{900, {0.1, 0.2, 0.3, 0.4, 0.5}}, {901, {}}}},
+       {{900, {0.1, 0.2, 0.3, 0.4, 0.5}, 1}, {901, {}, 3}}},
       {"a row of nine values fills two lines and the next temperature starts a row",
        line({"900.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) +
            line({"0.5000000", "0.6000000", "0.7000000", "0.8000000", "0.9000000"}) +
            line({"901.0000", "0.1500000", "0.2500000"}),
-       {{900, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}}, {901, {0.15, 0.25}}}},
+       {{900, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, 1}, {901, {0.15, 0.25}, 3}}},
       {"a continuation may start with an exponent-form value, NaN or an infinity",
        line({"900.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) + line({"5.0000001E-02", "0.9000000"}) +
            line({"901.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) + line({"NaN", "0.9000000"}) +
            line({"902.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) + line({"-Infinity"}),
-       {{900, {0.1, 0.2, 0.3, 0.4, 5.0000001E-02, 0.9}},
-        {901, {0.1, 0.2, 0.3, 0.4, kNaN, 0.9}},
-        {902, {0.1, 0.2, 0.3, 0.4, -kInf}}}},
+       {{900, {0.1, 0.2, 0.3, 0.4, 5.0000001E-02, 0.9}, 1},
+        {901, {0.1, 0.2, 0.3, 0.4, kNaN, 0.9}, 3},
+        {902, {0.1, 0.2, 0.3, 0.4, -kInf}, 5}}},
       {"a composition of 1 continues the row above",
        line({"900.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) + line({"1.000000", "0.9000000"}) +
            line({"901.0000"}),
-       {{900, {0.1, 0.2, 0.3, 0.4, 1.0, 0.9}}, {901, {}}}},
+       {{900, {0.1, 0.2, 0.3, 0.4, 1.0, 0.9}, 1}, {901, {}, 3}}},
       {"after full lines, 0 and negative temperatures start rows, and so does 1 after 0",
        line({"-1.000000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) +
            line({"0.0000000E+00", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) +
            line({"1.000000", "0.5000000"}),
-       {{-1, {0.1, 0.2, 0.3, 0.4}}, {0, {0.1, 0.2, 0.3, 0.4}}, {1, {0.5}}}},
+       {{-1, {0.1, 0.2, 0.3, 0.4}, 1}, {0, {0.1, 0.2, 0.3, 0.4}, 2}, {1, {0.5}, 3}}},
       {"every form of field reads back",
        line({"1234567.", "-10.00000", "Infinity", "NaN", "1.2345678E+07"}) + line({"9.9999997E-06"}),
-       {{1234567, {-10.0, kInf, kNaN, 1.2345678E+07, 9.9999997E-06}}}},
+       {{1234567, {-10.0, kInf, kNaN, 1.2345678E+07, 9.9999997E-06}, 1}}},
       {"bare LF line ends and a last line without a line end are read",
        line({"900.0000", "0.2000000"}, "\n") + line({"901.0000", "0.3000000"}, ""),
-       {{900, {0.2}}, {901, {0.3}}}},
+       {{900, {0.2}, 1}, {901, {0.3}, 2}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,6 +166,11 @@ TEST(ResultsFile, RejectsMalformedLinesNamingTheLine) {
       {"an empty line", line({"900.0000"}) + "\r\n" + line({"901.0000"}), "2: the line is empty"},
       {"a file that starts with a composition", line({"0.5000000", "0.6000000"}),
        "1: the file starts with \"0.5000000\", not a whole temperature"},
+      {"a file that starts with a NaN, which is no whole number", line({"NaN", "0.6000000"}),
+       "1: the file starts with \"NaN\", not a whole temperature"},
+      {"a line after the last row's end that is not a temperature", full_row + line({"Infinity"}) + line({"0.5000000"}),
+       "3: the line starts with \"0.5000000\", not a whole temperature, and cannot continue the row above: "
+       "line 2 holds fewer than five fields"},
       {"a continuation after a line of fewer than five fields",
        line({"900.0000", "0.1000000", "0.2000000"}) + line({"0.3000000", "0.4000000"}),
        "2: the line starts with \"0.3000000\", not a whole temperature, and cannot continue the row above: "
