@@ -24,6 +24,14 @@ std::set<std::string> files_in(const std::filesystem::path& folder) {
   return names;
 }
 
+// A run that answers on standard output alone and leaves `files` in its folder.
+void expect_answer(const e2e::ProgramRun& result, const std::string& out, const std::set<std::string>& files) {
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(files_in(result.folder), files);
+}
+
 // Named .txt on purpose: a database is told by its content.
 const char* const kSmall = R"($ two phases of A-B and one of another element
  ELEMENT VA VACUUM 0 0 0 !
@@ -48,9 +56,7 @@ TEST(MapDatabase, ShowListsElementsPhasesParametersAndWhatIsLeftOut) {
   e2e::TempFolder folder;
   const auto result = run_map({"small.txt", "--elements", "a,b", "--show"}, folder.path(),
                               [](const std::filesystem::path& work) { e2e::write_file(work / "small.txt", kSmall); });
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
+  expect_answer(result,
             "elements: A = A (10.5 g/mol), B = B (20 g/mol); x is the mole fraction of B\n"
             "2 phases (energies J/mol of formula units, T in K)\n"
             "LIQUID, liquid: (A,B)1\n"
@@ -67,8 +73,8 @@ TEST(MapDatabase, ShowListsElementsPhasesParametersAndWhatIsLeftOut) {
             "    G(A:B;0)\n"
             "      300 to 3000 K: -3000\n"
             "1 phases left out\n"
-            "  CC: other elements only (sublattice 1)\n");
-  EXPECT_EQ(files_in(result.folder), (std::set<std::string>{"small.txt"}));
+            "  CC: other elements only (sublattice 1)\n",
+            {"small.txt"});
 }
 
 TEST(MapDatabase, ThePublishedDatabasesAreShownWhole) {
@@ -129,9 +135,7 @@ TEST(MapDatabase, APointInWeightPercentAndCelsiusTakesTheDatabasesMasses) {
   const auto result = run_map({database, "--elements", "a,b", "--celsius", "--wt", "--from", "500", "--to", "800",
                                "--step", "10", "--at", "726.85,40"},
                               folder.path());
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
+  expect_answer(result,
             "At 726.85 °C, wt% B = 40: one phase, LIQUID\n"
             "  phase       wt% B         amount      G             H             S           Cp\n"
             "  LIQUID      40            1           -4675.54118   0             4.675541    0\n"
@@ -140,8 +144,8 @@ TEST(MapDatabase, APointInWeightPercentAndCelsiusTakesTheDatabasesMasses) {
             "  mu_B = -11526.3583 J/mol, a_B = 0.25 (pure B as LIQUID)\n"
             "\n"
             "G and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
-            "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n");
-  EXPECT_TRUE(files_in(result.folder).empty());
+            "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n",
+            {});
 }
 
 // The questions name a database's phases as it does, the far side of the fcc

@@ -1,6 +1,9 @@
 // The comma-separated values of the plot's command line.
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -8,12 +11,23 @@
 
 namespace {
 
+// An option's text and the pair it gives, or nothing when it is refused.
+template <class T>
+struct PairCase {
+  const char* text;
+  std::optional<std::array<T, 2>> pair;
+};
+
+template <class T, std::size_t N>
+void expect_pairs(const PairCase<T> (&cases)[N], std::optional<std::array<T, 2>> (*parse)(std::string_view)) {
+  for (const PairCase<T>& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.pair, parse(c.text));
+  }
+}
+
 TEST(OptionLists, ComponentNamesAreExactlyTwoNonEmptyNames) {
-  struct Case {
-    const char* text;
-    std::optional<std::array<std::string, 2>> names;
-  };
-  const Case cases[] = {
+  const PairCase<std::string> cases[] = {
       {"Pb,Sn", std::array<std::string, 2>{"Pb", "Sn"}},
       {" Cu , Ni ", std::array<std::string, 2>{"Cu", "Ni"}},
       {"Ag,Pt\xC2\xB0", std::array<std::string, 2>{"Ag", "Pt\xC2\xB0"}},
@@ -23,18 +37,11 @@ TEST(OptionLists, ComponentNamesAreExactlyTwoNonEmptyNames) {
       {"Pb,Sn,Bi", std::nullopt},
       {"", std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(c.names, plot::parse_component_names(c.text));
-  }
+  expect_pairs(cases, plot::parse_component_names);
 }
 
 TEST(OptionLists, MolarMassesAreTwoNumbersAboveZero) {
-  struct Case {
-    const char* text;
-    std::optional<std::array<double, 2>> masses;
-  };
-  const Case cases[] = {
+  const PairCase<double> cases[] = {
       {"207.2,118.71", std::array<double, 2>{207.2, 118.71}},
       {"63.546, 58.693", std::array<double, 2>{63.546, 58.693}},
       {"1e2,2E1", std::array<double, 2>{100.0, 20.0}},
@@ -46,10 +53,7 @@ TEST(OptionLists, MolarMassesAreTwoNumbersAboveZero) {
       {"207.2g,118.71", std::nullopt},
       {"1,2,3", std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(c.masses, plot::parse_molar_masses(c.text));
-  }
+  expect_pairs(cases, plot::parse_molar_masses);
 }
 
 TEST(OptionLists, PageSizeIsWholeWidthByHeightWithinBounds) {

@@ -179,6 +179,8 @@ TEST(BinarySelection, EveryPhaseTakenOrLeftOutWithItsReason) {
 
 TEST(TdbReader, MalformedFilesAreRefusedWithLineAndReason) {
   const std::string elements = " ELEMENT A FCC 1 0 0 !\n ELEMENT B FCC 2 0 0 !\n";
+  // The function F, whose record after its name is `ranges`.
+  const auto function = [](const std::string& ranges) { return " FUNCTION F " + ranges + " !\n"; };
   struct Case {
     const char* name;
     std::string contents;
@@ -188,20 +190,20 @@ TEST(TdbReader, MalformedFilesAreRefusedWithLineAndReason) {
   const Case cases[] = {
       {"unknown keyword", elements + " PHASEX L % 1 1 !\n", 3, "unknown keyword PHASEX"},
       {"ambiguous abbreviation", elements + " PA L % 1 1 !\n", 3, "unknown keyword PA"},
-      {"undefined function", elements + " FUNCTION F 300 +G#; 6000 N !\n", 3, "function G is not defined"},
-      {"circular functions", elements + " FUNCTION F 300 +G#; 6000 N !\n FUNCTION G 300 +F#; 6000 N !\n", 3,
+      {"undefined function", elements + function("300 +G#; 6000 N"), 3, "function G is not defined"},
+      {"circular functions", elements + function("300 +G#; 6000 N") + " FUNCTION G 300 +F#; 6000 N !\n", 3,
        "function F refers to itself through G"},
-      {"range gap", elements + " FUNCTION F 300 +1; 700 Y\n +2; 500 N !\n", 3,
+      {"range gap", elements + function("300 +1; 700 Y\n +2; 500 N"), 3,
        "function F: the range up to 500 K does not lie above its start at 700 K"},
-      {"range not closed", elements + " FUNCTION F 300 +1; 700 Y !\n", 3,
+      {"range not closed", elements + function("300 +1; 700 Y"), 3,
        "function F: a range is continued (Y) but no expression follows"},
-      {"no flag", elements + " FUNCTION F 300 +1; 700 !\n", 3, "function F: Y or N must follow the limit 700"},
-      {"no semicolon", elements + " FUNCTION F 300 +1 !\n", 3, "function F: no ';' ends the expression"},
-      {"malformed term", elements + " FUNCTION F 300 +1+EXP(T); 6000 N !\n", 3,
+      {"no flag", elements + function("300 +1; 700"), 3, "function F: Y or N must follow the limit 700"},
+      {"no semicolon", elements + function("300 +1"), 3, "function F: no ';' ends the expression"},
+      {"malformed term", elements + function("300 +1+EXP(T); 6000 N"), 3,
        "function F: \"EXP\" is neither T, LN(T) nor a function NAME# in \"+1+EXP(T)\""},
-      {"fractional power", elements + " FUNCTION F 300 +T**0.5; 6000 N !\n", 3,
+      {"fractional power", elements + function("300 +T**0.5; 6000 N"), 3,
        "function F: a power of T that is not a whole number in \"+T**0.5\""},
-      {"function times T", elements + " FUNCTION F 300 +T*G#; 6000 N !\n FUNCTION G 300 1; 6000 N !\n", 3,
+      {"function times T", elements + function("300 +T*G#; 6000 N") + " FUNCTION G 300 1; 6000 N !\n", 3,
        "function F: a function multiplied by T in \"+T*G#\""},
       {"parameter for an unknown phase", elements + " PARAMETER G(FCC,A;0) 300 0; 6000 N !\n", 3,
        "parameter G(FCC,A;0) for phase FCC, which is not defined"},
