@@ -11,62 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include "plot_run.h"
 #include "program_run.h"
 #include "source_file.h"
 #include "tests/support/results_lines.h"
+#include "svg_reading.h"
 #include "tests/support/xml_document.h"
 
 namespace {
 
 using results_lines::line;
 
-struct PlotRun {
-  e2e::ProgramRun run;
-  std::optional<std::string> svg;  // the file the run was expected to write
-};
-
-// Runs the tool in a fresh folder holding `files`, and picks up `svg_name`.
-PlotRun run_plot(const std::vector<std::string>& arguments,
-                 const std::vector<std::pair<std::string, std::string>>& files,
-                 const std::string& svg_name = "diagram.svg") {
-  e2e::RunOptions options;
-  options.executable = PHASEDIAGRAM_PLOT_EXE;
-  options.arguments = arguments;
-  options.prepare = [&](const std::filesystem::path& folder) {
-    for (const auto& [name, bytes] : files) e2e::write_file(folder / name, bytes);
-  };
-  PlotRun result{e2e::run_program("", options), std::nullopt};
-  result.svg = e2e::read_file(result.run.folder / svg_name);
-  return result;
-}
-
-std::vector<xml_check::Element> with_class(const std::vector<xml_check::Element>& elements, const std::string& name) {
-  std::vector<xml_check::Element> found;
-  for (const auto& e : elements) {
-    const auto at = e.attributes.find("class");
-    if (at != e.attributes.end() && at->second == name) found.push_back(e);
-  }
-  return found;
-}
-
-double number(const xml_check::Element& e, const std::string& attribute) { return std::stod(e.attributes.at(attribute)); }
-
-// The page position of a value as the axis labels state it: linear through
-// the first and the last tick label of the axis.
-struct LabelledAxis {
-  double first_value, first_position, last_value, last_position;
-  double position(double value) const {
-    return first_position + (value - first_value) * (last_position - first_position) / (last_value - first_value);
-  }
-};
-
-LabelledAxis axis_of(const std::vector<xml_check::Element>& svg, const std::string& label_class,
-                     const std::string& attribute) {
-  const std::vector<xml_check::Element> labels = with_class(svg, label_class);
-  if (labels.size() < 2) throw std::runtime_error("fewer than two labels of class " + label_class);
-  return {std::stod(labels.front().text), number(labels.front(), attribute), std::stod(labels.back().text),
-          number(labels.back(), attribute)};
-}
+using e2e::PlotRun;
+using e2e::run_plot;
+using svg_reading::axis_of;
+using svg_reading::LabelledAxis;
+using svg_reading::number;
+using svg_reading::with_class;
 
 struct Spot {
   double x, t;
@@ -85,8 +46,8 @@ TEST(PlotCli, DrawsAHandMadeResultsFileWithPointsAndTieLinesWhereTheAxesSay) {
   EXPECT_EQ(0, plot.run.status);
   EXPECT_EQ("", plot.run.out);
   EXPECT_EQ("", plot.run.err);
-  ASSERT_TRUE(plot.svg.has_value());
-  const std::vector<xml_check::Element> svg = xml_check::read_elements(*plot.svg);
+  ASSERT_TRUE(plot.picture.has_value());
+  const std::vector<xml_check::Element> svg = xml_check::read_elements(*plot.picture);
   ASSERT_EQ("svg", svg.front().name);
 
   const LabelledAxis across = axis_of(svg, "tick-x", "x");
@@ -137,8 +98,8 @@ TEST(PlotCli, TakesTheResultsFileTitleAndOutputFromTheCommandLine) {
                                 {{"lens.txt", line({"1500.000", "0.4000000", "0.6000000"})}}, "lens.svg");
   EXPECT_EQ(0, plot.run.status);
   EXPECT_EQ("", plot.run.err);
-  ASSERT_TRUE(plot.svg.has_value());
-  const std::vector<xml_check::Element> svg = xml_check::read_elements(*plot.svg);
+  ASSERT_TRUE(plot.picture.has_value());
+  const std::vector<xml_check::Element> svg = xml_check::read_elements(*plot.picture);
   EXPECT_EQ("Cu-Ni & friends", with_class(svg, "title").at(0).text);
   EXPECT_EQ(2u, with_class(svg, "point").size());
   EXPECT_FALSE(std::filesystem::exists(plot.run.folder / "diagram.svg"));
@@ -203,7 +164,7 @@ TEST(PlotCli, ReportsWhatIsWrongAndWritesNoPicture) {
     EXPECT_EQ(c.status, plot.run.status);
     EXPECT_EQ(c.err, plot.run.err);
     EXPECT_EQ("", plot.run.out);
-    EXPECT_FALSE(plot.svg.has_value());
+    EXPECT_FALSE(plot.picture.has_value());
   }
 }
 
@@ -217,7 +178,7 @@ TEST(PlotCli, HelpDescribesTheToolAndExitsCleanly) {
                               "--masses MA,MB", "--size WxH", "phasediagram-map --json"}) {
     EXPECT_NE(std::string::npos, plot.run.out.find(mention)) << mention;
   }
-  EXPECT_FALSE(plot.svg.has_value());
+  EXPECT_FALSE(plot.picture.has_value());
   // The help and the manual give the page's size in the same units: an SVG
   // states its size without a unit, which SVG reads as pixels.
   const std::string manual = test_support::source_file("man/phasediagram-plot.1");

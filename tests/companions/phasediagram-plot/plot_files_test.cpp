@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot_run.h"
 #include "program_run.h"
 #include "source_file.h"
 #include "svg_reading.h"
@@ -22,23 +23,8 @@ namespace {
 
 std::string fixture(const std::string& name) { return test_support::source_file("tests/fixtures/" + name); }
 
-struct PlotRun {
-  e2e::ProgramRun run;
-  std::optional<std::string> picture;
-};
-
-PlotRun run_plot(const std::vector<std::string>& arguments, const std::vector<std::pair<std::string, std::string>>& files,
-                 const std::string& picture_name, const std::string& standard_input = "") {
-  e2e::RunOptions options;
-  options.executable = PHASEDIAGRAM_PLOT_EXE;
-  options.arguments = arguments;
-  options.prepare = [&](const std::filesystem::path& folder) {
-    for (const auto& [name, bytes] : files) e2e::write_file(folder / name, bytes);
-  };
-  PlotRun result{e2e::run_program(standard_input, options), std::nullopt};
-  result.picture = e2e::read_file(result.run.folder / picture_name);
-  return result;
-}
+using e2e::PlotRun;
+using e2e::run_plot;
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;

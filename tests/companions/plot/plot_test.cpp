@@ -12,6 +12,7 @@
 
 #include "results/results_file.h"
 #include "plot/rows_diagram.h"
+#include "svg_reading.h"
 #include "tests/support/xml_document.h"
 
 namespace {
@@ -88,17 +89,8 @@ TEST(DiagramFrame, MapsCompositionAcrossAndTemperatureUpClampingToTheFrame) {
   }
 }
 
-std::vector<xml_check::Element> elements_with_class(const std::vector<xml_check::Element>& elements,
-                                                    std::string_view css_class) {
-  std::vector<xml_check::Element> found;
-  for (const auto& e : elements) {
-    const auto at = e.attributes.find("class");
-    if (at != e.attributes.end() && at->second == css_class) found.push_back(e);
-  }
-  return found;
-}
-
-double number(const xml_check::Element& e, const std::string& attribute) { return std::stod(e.attributes.at(attribute)); }
+using svg_reading::number;
+using svg_reading::with_class;
 
 TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
   const std::vector<results::ResultRow> rows = {
@@ -117,7 +109,7 @@ TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
     double x, t;
   };
   const Spot points[] = {{0.2, 900}, {0.4, 900}, {0.6, 900}, {0.7, 900}, {0.8, 900}, {0.9, 900}, {1.0, 903}, {0.98, 903}};
-  const std::vector<xml_check::Element> circles = elements_with_class(svg, "point");
+  const std::vector<xml_check::Element> circles = with_class(svg, "point");
   ASSERT_EQ(std::size(points), circles.size());
   for (std::size_t k = 0; k < circles.size(); ++k) {
     SCOPED_TRACE("point " + std::to_string(k + 1));
@@ -128,7 +120,7 @@ TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
   }
 
   const Spot ends[][2] = {{{0.2, 900}, {0.4, 900}}, {{0.7, 900}, {0.8, 900}}, {{1.0, 903}, {0.98, 903}}};
-  const std::vector<xml_check::Element> ties = elements_with_class(svg, "tie");
+  const std::vector<xml_check::Element> ties = with_class(svg, "tie");
   ASSERT_EQ(std::size(ends), ties.size());
   for (std::size_t k = 0; k < ties.size(); ++k) {
     SCOPED_TRACE("tie-line " + std::to_string(k + 1));
@@ -143,12 +135,12 @@ TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
 
 TEST(SvgDiagram, WithoutRowsDrawsLabelledAxesOverTheDefaultRange) {
   const std::vector<xml_check::Element> svg = xml_check::read_elements(render_svg({}, "empty"));
-  EXPECT_TRUE(elements_with_class(svg, "point").empty());
-  EXPECT_TRUE(elements_with_class(svg, "tie").empty());
+  EXPECT_TRUE(with_class(svg, "point").empty());
+  EXPECT_TRUE(with_class(svg, "tie").empty());
   std::vector<std::string> across, up, titles;
-  for (const auto& e : elements_with_class(svg, "tick-x")) across.push_back(e.text);
-  for (const auto& e : elements_with_class(svg, "tick-t")) up.push_back(e.text);
-  for (const auto& e : elements_with_class(svg, "axis-title")) titles.push_back(e.text);
+  for (const auto& e : with_class(svg, "tick-x")) across.push_back(e.text);
+  for (const auto& e : with_class(svg, "tick-t")) up.push_back(e.text);
+  for (const auto& e : with_class(svg, "axis-title")) titles.push_back(e.text);
   EXPECT_EQ((std::vector<std::string>{"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}),
             across);
   EXPECT_EQ((std::vector<std::string>{"0", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"}), up);
@@ -164,7 +156,7 @@ TEST(SvgDiagram, AnyTitleKeepsTheDocumentWellFormed) {
   EXPECT_EQ("svg", svg.front().name);
   const std::string shown = "Cu\xE2\x80\x93Ni <\xCE\xB1> & \"\xCE\xB2\" \xEF\xBF\xBD ";
   EXPECT_EQ(shown, svg[1].text);  // <title>
-  EXPECT_EQ(shown, elements_with_class(svg, "title").at(0).text);
+  EXPECT_EQ(shown, with_class(svg, "title").at(0).text);
 }
 
 }  // namespace
