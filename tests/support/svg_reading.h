@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/xml_document.h"
+#include "xml_document.h"
 
 namespace svg_reading {
 

@@ -10,7 +10,7 @@
 
 #include "program_run.h"
 #include "source_file.h"
-#include "tests/support/results_lines.h"
+#include "results_lines.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "plot_run.h"
 #include "program_run.h"
 #include "source_file.h"
-#include "tests/support/results_lines.h"
+#include "results_lines.h"
 #include "svg_reading.h"
-#include "tests/support/xml_document.h"
+#include "xml_document.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "program_run.h"
 #include "source_file.h"
 #include "svg_reading.h"
-#include "tests/support/results_lines.h"
+#include "results_lines.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "equilibrium/phase_map.h"
 #include "plot/map_diagram.h"
 #include "plot/map_thinning.h"
-#include "tests/support/xml_document.h"
+#include "xml_document.h"
 #include "svg_reading.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "results/results_file.h"
 #include "plot/rows_diagram.h"
 #include "svg_reading.h"
-#include "tests/support/xml_document.h"
+#include "xml_document.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "results/results_file.h"
-#include "tests/support/results_lines.h"
 #include "textio/record_layout.h"
+#include "results_lines.h"
 
 namespace {
 
