@@ -105,6 +105,8 @@ TEST(StagedFile, LeavesEachTargetWholeOrAsItWasAndNothingTemporary) {
        },
        true, 0, 1, "locked/out.csv: Permission denied\n",
        {{"locked", "folder"}, {"locked/out.csv", "previous contents\n"}}},
+      // As an unprivileged user, so that a writer that did rename could not
+      // replace the machine's /dev/null.
       {"a device is written in place, never renamed over", {"/dev/null", "new\n"}, {}, true, 0, 0, "", {}},
   };
   for (const Case& c : cases) {
