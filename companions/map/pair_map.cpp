@@ -5,7 +5,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "equilibrium/binary_selection.h"
+#include "cli/database_binary.h"
+#include "cli/input_error.h"
 #include "equilibrium/database_system.h"
 #include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
@@ -48,16 +49,15 @@ std::string no_phase_message(const equilibrium::BinarySelection& selection) {
 void map_into(const tdb::DatabaseDescription& database, const PairRequest& request, PairMap& pair) {
   equilibrium::BinarySelection selection;
   equilibrium::System system;
+  // The index names the pair; its messages need no file.
   try {
-    selection = equilibrium::select_binary(database, pair.A, pair.B, request.phases);
-    system = equilibrium::database_system(selection);
-  } catch (const equilibrium::SelectionError& error) {
-    throw PairFault{error.what()};
-  } catch (const std::invalid_argument& error) {
-    throw PairFault{error.what()};
+    selection = cli::select_binary("", database, pair.A, pair.B, request.phases);
+    system = cli::binary_system("", selection);
+  } catch (const cli::InputError& error) {
+    throw PairFault{error.problem()};
   }
   if (system.phases.empty()) throw PairFault{no_phase_message(selection)};
-  Units units = request.units;
+  cli::Units units = request.units;
   if (units.weight_percent) {
     units.mass_A = selection.A.mass;
     units.mass_B = selection.B.mass;
