@@ -166,13 +166,13 @@ TEST(PlotCli, ReportsWhatIsWrongAndWritesNoPicture) {
        {},
        {{"data.txt", line({"900.0000", "0.2000000", "0.3000000"}) + line({"0.4000000", "0.5000000"})}},
        1,
-       "phasediagram-plot: data.txt, line 2: the line starts with \"0.4000000\", not a whole temperature, and "
+       "phasediagram-plot: data.txt:2: the line starts with \"0.4000000\", not a whole temperature, and "
        "cannot continue the row above: line 1 holds fewer than five fields\n"},
       {"a bad field after a wrapped row",
        {"results.txt"},
        {{"results.txt", full_row + line({"0.5000000"}) + line({"901.0000", "0.5O00000"})}},
        1,
-       "phasediagram-plot: results.txt, line 3: field 2 is not a real number: \"  0.5O00000    \"\n"},
+       "phasediagram-plot: results.txt:3: field 2 is not a real number: \"  0.5O00000    \"\n"},
       {"no results file", {}, {}, 1, "phasediagram-plot: cannot read data.txt: No such file or directory\n"},
       {"an output folder that does not exist",
        {"-o", "missing/diagram.svg"},
