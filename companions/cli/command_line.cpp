@@ -10,10 +10,16 @@ namespace cli {
 
 namespace {
 
-// The first argument no option took, in our words.
+// The first argument no option took, in our words. After "--" every
+// argument is an operand, whatever it begins with.
 void refuse_remaining(const CLI::App& app, const std::function<std::string(const std::string&)>& surplus) {
+  bool operands_only = false;
   for (const std::string& argument : app.remaining()) {
-    if (argument.size() > 1 && argument.front() == '-')
+    if (argument == "--" && !operands_only) {
+      operands_only = true;
+      continue;
+    }
+    if (!operands_only && argument.size() > 1 && argument.front() == '-')
       throw UsageError("unknown option " + argument.substr(0, argument.starts_with("--") ? argument.find('=') : std::string::npos));
     throw UsageError(surplus(argument));
   }
