@@ -11,6 +11,7 @@
 #include "equilibrium/phase_mapping.h"
 #include "map/answer_file.h"
 #include "map/check_report.h"
+#include "map/grid_limits.h"
 #include "map/map_tables.h"
 #include "map/runs.h"
 #include "map_files/map_json.h"
@@ -20,8 +21,6 @@
 namespace mapcli {
 
 namespace {
-
-constexpr double kMaxTemperatures = 100000;
 
 void apply_names_and_liquids(const Options& options, equilibrium::System& system) {
   const std::size_t n = system.phases.size();
@@ -101,19 +100,6 @@ equilibrium::Grid grid_of(const Options& options, const AnswerFile& answers) {
 std::optional<double> option_kelvin(const Options& options, const std::optional<double>& T) {
   if (T) return options.units.kelvin(*T);
   return std::nullopt;
-}
-
-equilibrium::Grid checked_grid(const equilibrium::Grid& grid, const std::string& input, int line) {
-  const std::string range = "the grid from " + shortest(grid.from) + " to " + shortest(grid.to) + " K at step " +
-                            shortest(grid.step) + " K";
-  if (equilibrium::grid_size(grid) > kMaxTemperatures)
-    throw cli::InputError(input, line,
-                          range + " holds " + shortest(equilibrium::grid_size(grid)) + " temperatures; at most " +
-                              std::to_string(int(kMaxTemperatures)) + " are mapped");
-  if (equilibrium::grid_size(grid) == 0)
-    throw cli::InputError(input, line, range + " holds no temperature: it runs backwards");
-  if (!(grid.from > 0.0)) throw cli::InputError(input, line, range + " reaches 0 K or below");
-  return grid;
 }
 
 int answer(const Options& options, const equilibrium::System& system, const equilibrium::Grid& grid,

@@ -10,6 +10,7 @@
 #include "equilibrium/phase_mapping.h"
 #include "map/all_pairs.h"
 #include "map/database_show.h"
+#include "map/grid_limits.h"
 #include "map/runs.h"
 #include "tdb/tdb_reader.h"
 

@@ -10,14 +10,12 @@
 #include "equilibrium/database_system.h"
 #include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
+#include "map/grid_limits.h"
 #include "map/map_tables.h"
 
 namespace mapcli {
 
 namespace {
-
-// As many temperatures as one map of the command line takes.
-constexpr double kMostTemperatures = 100000;
 
 struct PairFault {
   std::string message;
@@ -26,15 +24,13 @@ struct PairFault {
 equilibrium::Grid pair_grid(const PairRequest& request, const equilibrium::System& system) {
   const equilibrium::Grid grid{request.from.value_or(equilibrium::default_database_from()),
                                request.to ? *request.to : equilibrium::default_database_to(system), request.step};
-  const std::string range = "the grid from " + shortest(grid.from) + " to " + shortest(grid.to) + " K at step " +
-                            shortest(grid.step) + " K";
-  const double size = equilibrium::grid_size(grid);
-  if (size > kMostTemperatures)
-    throw PairFault{range + " holds " + shortest(size) + " temperatures; at most " +
-                    shortest(kMostTemperatures) + " are mapped"};
-  if (size == 0) throw PairFault{range + " holds no temperature: it runs backwards"};
-  if (!(grid.from > 0.0)) throw PairFault{range + " reaches 0 K or below"};
-  return grid;
+  // As many temperatures as one map of the command line takes; the index
+  // names the pair, so the message needs no file.
+  try {
+    return checked_grid(grid, "", 0);
+  } catch (const cli::InputError& error) {
+    throw PairFault{error.problem()};
+  }
 }
 
 // Each phase left out of a binary that has none, so the index says why.

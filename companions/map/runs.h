@@ -21,10 +21,6 @@ int run_all_pairs(const Options& options);
 
 // Shared by the first two.
 
-// Refuses a grid too large to map or reaching 0 K; `input` and `line` (0: no
-// line) name where its range comes from.
-equilibrium::Grid checked_grid(const equilibrium::Grid& grid, const std::string& input, int line);
-
 // --at, --fractions, --scheil: every question is checked before the map is
 // computed, and every answer formed before the first file is written.
 int answer(const Options& options, const equilibrium::System& system, const equilibrium::Grid& grid,
