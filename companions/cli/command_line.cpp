@@ -84,6 +84,9 @@ Parsed parse(CLI::App& app, int argc, char** argv, const std::vector<Relation>& 
   } catch (const UsageError&) {
     refuse_remaining(app, surplus);
     throw;
+  } catch (const CLI::ParseError& error) {  // what no declaration above foresees: CLI11's words, our shape
+    refuse_remaining(app, surplus);
+    throw UsageError(error.what());
   }
   refuse_remaining(app, surplus);
   return Parsed::run;
