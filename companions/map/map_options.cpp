@@ -156,8 +156,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
   CLI::Option* all_pairs = text("--all-pairs", o.all_pairs);
   CLI::Option* jobs = app.add_option("--jobs")
                           ->check(cli::checked([](const std::string& value) {
-                            const std::optional<int> jobs = cli::whole_number(value);
-                            return jobs && *jobs >= 1 ? "" : "--jobs: \"" + value + "\" is not a whole number above 0";
+                            const std::optional<int> count = cli::whole_number(value);
+                            return count && *count >= 1 ? "" : "--jobs: \"" + value + "\" is not a whole number above 0";
                           }))
                           ->each([&](const std::string& value) { o.jobs = unsigned(*cli::whole_number(value)); });
   CLI::Option* pairs = text("--pairs", o.pairs);
