@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "equilibrium/binary_selection.h"
+#include "cli/command_line.h"
 #include "map/database_show.h"
 #include "map/picture_run.h"
 #include "files/output_file.h"
@@ -143,7 +144,7 @@ std::vector<ElementPair> named_pairs(const tdb::DatabaseDescription& database, c
   for (const std::string& name : upper_case_list(list)) {
     const auto is = [&](const ElementPair& pair) { return name == pair.name() || name == pair.B + "-" + pair.A; };
     const auto found = std::find_if(all.begin(), all.end(), is);
-    if (found == all.end()) throw DatabaseError("--pairs: \"" + name + "\" is no pair A-B of the database's elements");
+    if (found == all.end()) throw cli::UsageError("--pairs: \"" + name + "\" is no pair A-B of the database's elements");
     named[std::size_t(found - all.begin())] = true;
   }
   std::vector<ElementPair> pairs;

@@ -23,8 +23,8 @@ struct ElementPair {
 std::vector<ElementPair> element_pairs(const tdb::DatabaseDescription& database);
 
 // The pairs that `list` names ("A-B,C-D", in any case, either element first),
-// as element_pairs orders and writes them. Throws DatabaseError (of
-// map/database_show.h) for a name that is no pair of the database.
+// as element_pairs orders and writes them. Throws cli::UsageError for a name
+// that is no pair of the database.
 std::vector<ElementPair> named_pairs(const tdb::DatabaseDescription& database, const std::string& list);
 
 struct AllPairsRequest {

@@ -3,25 +3,19 @@
 // ending the run.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "equilibrium/phase_map.h"
+#include "files/line_error.h"
 
 namespace mapcli {
 
 // The most phases a map is made for.
 inline constexpr int kMaxPhases = 64;
 
-class AnswerFileError : public std::runtime_error {
- public:
-  AnswerFileError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-  int line() const { return line_; }  // from 1; the line the reading stopped on
-
- private:
-  int line_;
-};
+// line(): the line the reading stopped on.
+using AnswerFileError = files::LineError;
 
 // The answers in `contents`: the number of phases, every phase's G(A) and
 // G(B) pairs, then every phase's three interaction pairs, then the first and

@@ -8,7 +8,8 @@
 
 #include "equilibrium/compound_energy.h"
 #include "map/map_tables.h"
-#include "tdb/tdb_reader.h"
+#include "cli/command_line.h"
+#include "cli/database_binary.h"
 
 namespace mapcli {
 
@@ -100,29 +101,17 @@ std::vector<std::string> upper_case_list(const std::string& text) {
   return parts;
 }
 
-tdb::DatabaseDescription read_database(const std::string& path, std::string_view contents) {
-  try {
-    return tdb::read_tdb(contents);
-  } catch (const tdb::TdbError& error) {
-    throw DatabaseError(path + ":" + std::to_string(error.line()) + ": " + error.what());
-  }
-}
-
 equilibrium::BinarySelection read_binary(const std::string& path, std::string_view contents,
                                          const std::optional<std::string>& elements,
                                          const std::optional<std::string>& phases) {
-  const tdb::DatabaseDescription database = read_database(path, contents);
-  if (!elements) throw DatabaseError(path + " is a database: name the binary's two elements with --elements A,B");
+  const tdb::DatabaseDescription database = cli::read_database(path, contents);
+  if (!elements) throw cli::UsageError(path + " is a database: name the binary's two elements with --elements A,B");
   const std::vector<std::string> pair = upper_case_list(*elements);
   if (pair.size() != 2 || pair[0].empty() || pair[1].empty())
-    throw DatabaseError("--elements: \"" + *elements + "\" is not two elements A,B");
+    throw cli::UsageError("--elements: \"" + *elements + "\" is not two elements A,B");
   std::optional<std::vector<std::string>> only;
   if (phases) only = upper_case_list(*phases);
-  try {
-    return equilibrium::select_binary(database, pair[0], pair[1], only);
-  } catch (const equilibrium::SelectionError& error) {
-    throw DatabaseError(path + ": " + error.what());
-  }
+  return cli::select_binary(path, database, pair[0], pair[1], only);
 }
 
 }  // namespace mapcli

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,22 +14,13 @@ namespace mapcli {
 
 std::string database_text(const equilibrium::BinarySelection& selection);
 
-// A failure of reading or choosing from a database, its message whole
-// ("FILE:LINE: what is wrong").
-class DatabaseError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The database `contents` read from `path`; a malformed one is a
-// DatabaseError "PATH:LINE: what is wrong".
-tdb::DatabaseDescription read_database(const std::string& path, std::string_view contents);
-
 // A comma list of names in capitals, as the database keeps them.
 std::vector<std::string> upper_case_list(const std::string& list);
 
 // The binary named by `elements` ("CU,MG", any case; A first) and `phases`
 // (a comma list, or all) from the database `contents` read from `path`.
+// Throws cli::InputError for a database that cannot be read or lacks what is
+// named, cli::UsageError for --elements missing or not two names.
 equilibrium::BinarySelection read_binary(const std::string& path, std::string_view contents,
                                          const std::optional<std::string>& elements,
                                          const std::optional<std::string>& phases);

@@ -35,7 +35,7 @@ namespace {
 
 // A mole fraction within 1e-3 of 1 whose complement the solver kept is
 // written from that complement, so that it reads as 1 only when it is 1.
-std::string composition_text(double x, double y, const Units& units) {
+std::string composition_text(double x, double y, const cli::Units& units) {
   if (!units.weight_percent && equilibrium::complement_tells(y)) return one_less(y);
   return shortest(units.composition(x));
 }
@@ -49,7 +49,7 @@ std::string linear_text(const equilibrium::Linear& value) {
 
 }  // namespace
 
-std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units) {
+std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units) {
   std::string csv = units.T_column() + ",phase_a," + units.x_column("x_a") + ",phase_b," + units.x_column("x_b") + "\n";
   for (const equilibrium::TieLine& t : map.tielines)
     csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name) + "," +
@@ -58,7 +58,7 @@ std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const U
   return csv;
 }
 
-std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units) {
+std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units) {
   std::string csv = units.T_column() + ",kind,phases,compositions\n";
   for (const equilibrium::Invariant& invariant : map.invariants) {
     // An unsolved change gives its bracket, a list of two temperatures like

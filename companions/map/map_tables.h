@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "equilibrium/phase_map.h"
-#include "map/units.h"
+#include "cli/units.h"
 
 namespace equilibrium {
 struct PhaseAtPoint;
@@ -33,11 +33,11 @@ std::string listed_label(const std::vector<equilibrium::PhaseAtPoint>& phases, s
 // "T,phase_a,x_a,phase_b,x_b", one line per tie-line in the map's order.
 // Phases by number from 1, or by name when `by_name`; temperatures and
 // compositions in `units` ("T_C", "w_a" ... for Celsius and weight percent).
-std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units = {});
+std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units = {});
 
 // "T,kind,phases,compositions", phases and compositions joined with ';'. An
 // unsolved change gives its bracket "from;to" as T.
-std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const Units& units = {});
+std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units = {});
 
 // One message for each change the map could not solve, naming its interval
 // and phases: "warning: a change of phases 2;4 between 900.25 and 900.5 K was

@@ -5,18 +5,17 @@
 #include <new>
 #include <stdexcept>
 
-#include "equilibrium/binary_selection.h"
+#include "cli/database_binary.h"
+#include "cli/input_error.h"
 #include "equilibrium/database_system.h"
 #include "map_files/map_json.h"
 #include "equilibrium/phase_mapping.h"
+#include "map/grid_limits.h"
 #include "map/map_tables.h"
 
 namespace mapcli {
 
 namespace {
-
-// As many temperatures as one map of the command line takes.
-constexpr double kMostTemperatures = 100000;
 
 struct PairFault {
   std::string message;
@@ -25,15 +24,13 @@ struct PairFault {
 equilibrium::Grid pair_grid(const PairRequest& request, const equilibrium::System& system) {
   const equilibrium::Grid grid{request.from.value_or(equilibrium::default_database_from()),
                                request.to ? *request.to : equilibrium::default_database_to(system), request.step};
-  const std::string range = "the grid from " + shortest(grid.from) + " to " + shortest(grid.to) + " K at step " +
-                            shortest(grid.step) + " K";
-  const double size = equilibrium::grid_size(grid);
-  if (size > kMostTemperatures)
-    throw PairFault{range + " holds " + shortest(size) + " temperatures; at most " +
-                    shortest(kMostTemperatures) + " are mapped"};
-  if (size == 0) throw PairFault{range + " holds no temperature: it runs backwards"};
-  if (!(grid.from > 0.0)) throw PairFault{range + " reaches 0 K or below"};
-  return grid;
+  // As many temperatures as one map of the command line takes; the index
+  // names the pair, so the message needs no file.
+  try {
+    return checked_grid(grid, "", 0);
+  } catch (const cli::InputError& error) {
+    throw PairFault{error.problem()};
+  }
 }
 
 // Each phase left out of a binary that has none, so the index says why.
@@ -48,16 +45,15 @@ std::string no_phase_message(const equilibrium::BinarySelection& selection) {
 void map_into(const tdb::DatabaseDescription& database, const PairRequest& request, PairMap& pair) {
   equilibrium::BinarySelection selection;
   equilibrium::System system;
+  // The index names the pair; its messages need no file.
   try {
-    selection = equilibrium::select_binary(database, pair.A, pair.B, request.phases);
-    system = equilibrium::database_system(selection);
-  } catch (const equilibrium::SelectionError& error) {
-    throw PairFault{error.what()};
-  } catch (const std::invalid_argument& error) {
-    throw PairFault{error.what()};
+    selection = cli::select_binary("", database, pair.A, pair.B, request.phases);
+    system = cli::binary_system("", selection);
+  } catch (const cli::InputError& error) {
+    throw PairFault{error.problem()};
   }
   if (system.phases.empty()) throw PairFault{no_phase_message(selection)};
-  Units units = request.units;
+  cli::Units units = request.units;
   if (units.weight_percent) {
     units.mass_A = selection.A.mass;
     units.mass_B = selection.B.mass;

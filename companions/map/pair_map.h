@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tdb/database_description.h"
-#include "map/units.h"
+#include "cli/units.h"
 
 namespace mapcli {
 
@@ -16,7 +16,7 @@ struct PairRequest {
   std::optional<std::vector<std::string>> phases;  // only these (all when absent)
   std::optional<double> from, to;                  // K; default: the binary's own range
   double step = 1.0;
-  Units units;  // of the invariant table; weight percent takes the database's masses
+  cli::Units units;  // of the invariant table; weight percent takes the database's masses
   // The database's text, carried in each pair's JSON so that the plot can
   // draw the phases' energies from the map alone.
   std::string database_text;

@@ -6,7 +6,7 @@
 namespace mapcli {
 
 std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
-                          bool by_name, const Units& units) {
+                          bool by_name, const cli::Units& units) {
   std::string csv = units.T_column() + ",phase," + units.x_column("x_phase") + ",amount,invariant\n";
   for (const equilibrium::PathRow& row : rows)
     for (std::size_t k = 0; k < row.phases.size(); ++k) {
@@ -19,7 +19,7 @@ std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const e
 }
 
 std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
-                           double x, const Units& units) {
+                           double x, const cli::Units& units) {
   std::string text = "Equilibrium path of " + units.x_unit() + " = " + readable(units.composition(x), 10) +
                      ": each phase as name, " + units.x_unit() + ", amount\n";
   for (const equilibrium::PathRow& row : rows) {
@@ -36,7 +36,7 @@ std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const 
 }
 
 std::string scheil_csv(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, bool by_name,
-                       const Units& units) {
+                       const cli::Units& units) {
   std::string csv = units.T_column() + "," + units.x_column("x_liquid") + ",solid_fraction,solid_phase,rest_freezes\n";
   for (const equilibrium::ScheilRow& row : rows)
     csv += table_number(units.temperature(row.T)) + "," + table_number(units.composition(row.x_liquid)) + "," +
@@ -46,7 +46,7 @@ std::string scheil_csv(const std::vector<equilibrium::ScheilRow>& rows, const eq
 }
 
 std::string scheil_text(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, double x,
-                        const Units& units) {
+                        const cli::Units& units) {
   std::string text = "Scheil solidification of " + units.x_unit() + " = " + readable(units.composition(x), 10) +
                      ": the liquid's composition and the solid fraction\n";
   for (const equilibrium::ScheilRow& row : rows) {

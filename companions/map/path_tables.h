@@ -9,23 +9,23 @@
 #include "equilibrium/alloy_path.h"
 #include "equilibrium/phase_map.h"
 #include "equilibrium/scheil.h"
-#include "map/units.h"
+#include "cli/units.h"
 
 namespace mapcli {
 
 // One line per phase at each temperature: T,phase,x_phase,amount,invariant;
 // at an invariant the amount is empty and the invariant's kind given.
 std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
-                          bool by_name, const Units& units);
+                          bool by_name, const cli::Units& units);
 std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
-                           double x, const Units& units);
+                           double x, const cli::Units& units);
 
 // T,x_liquid,solid_fraction,solid_phase,rest_freezes; solid_phase empty
 // above the liquidus and on the last row, rest_freezes 1 on the last row
 // when the rest of the liquid freezes there.
 std::string scheil_csv(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, bool by_name,
-                       const Units& units);
+                       const cli::Units& units);
 std::string scheil_text(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, double x,
-                        const Units& units);
+                        const cli::Units& units);
 
 }  // namespace mapcli

@@ -34,7 +34,7 @@ std::string property_columns(const equilibrium::Properties& m) {
 }  // namespace
 
 std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
-                        const Units& units) {
+                        const cli::Units& units) {
   std::string text;
   for (const equilibrium::PointEquilibrium& p : points) {
     if (!text.empty()) text += "\n";
@@ -68,7 +68,7 @@ std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points
 }
 
 std::string points_csv(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
-                       bool by_name, const Units& units) {
+                       bool by_name, const cli::Units& units) {
   std::string csv = units.T_column() + "," + units.x_column("x") + ",phase," + units.x_column("x_phase") +
                     ",amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,invariant\n";
   for (const equilibrium::PointEquilibrium& p : points) {

@@ -8,18 +8,18 @@
 
 #include "equilibrium/phase_map.h"
 #include "equilibrium/point_equilibrium.h"
-#include "map/units.h"
+#include "cli/units.h"
 
 namespace mapcli {
 
 std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
-                        const Units& units);
+                        const cli::Units& units);
 
 // One line per phase of each point and one for its mixture (phase
 // "mixture"): T,x,phase,x_phase,amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,
 // reference_A,reference_B,invariant. An open value is empty; −∞ is "-inf".
 std::string points_csv(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
-                       bool by_name, const Units& units);
+                       bool by_name, const cli::Units& units);
 
 // Always in K and mole fractions; an open value is null, −∞ is "-inf".
 std::string points_json(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system);

@@ -1,7 +1,9 @@
 #include "map/questions.h"
 
+#include "cli/command_line.h"
+#include "cli/numbers.h"
+
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "equilibrium/alloy_path.h"
@@ -21,17 +23,15 @@ namespace mapcli {
 namespace {
 
 double number_in(const std::string& option, const std::string& text) {
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    throw QuestionError(option + ": \"" + text + "\" is not a number");
-  return value;
+  const std::optional<double> value = cli::finite_number(text);
+  if (!value) throw cli::UsageError(option + ": \"" + text + "\" is not a number");
+  return *value;
 }
 
 std::vector<std::string> two_parts(const std::string& option, const std::string& text, const char* what) {
   const std::size_t comma = text.find(',');
   if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-    throw QuestionError(option + " " + text + ": give " + what);
+    throw cli::UsageError(option + " " + text + ": give " + what);
   return {text.substr(0, comma), text.substr(comma + 1)};
 }
 
@@ -40,20 +40,20 @@ struct Point {
   double x = 0.0;  // mole fraction
 };
 
-double checked_composition(const std::string& option, const std::string& text, const Units& units) {
+double checked_composition(const std::string& option, const std::string& text, const cli::Units& units) {
   const double value = number_in(option, text);
   if (value < 0.0 || value > units.largest_composition())
-    throw QuestionError(option + ": the composition " + text + " " + units.x_unit() + " is outside 0 to " +
+    throw cli::UsageError(option + ": the composition " + text + " " + units.x_unit() + " is outside 0 to " +
                         shortest(units.largest_composition()));
   return units.mole_fraction(value);
 }
 
-Point checked_point(const std::string& text, const equilibrium::Grid& grid, const Units& units) {
+Point checked_point(const std::string& text, const equilibrium::Grid& grid, const cli::Units& units) {
   const std::vector<std::string> parts = two_parts("--at", text, "T,x: a temperature and a composition");
   const double T = number_in("--at " + text, parts[0]);
   const double kelvin = units.kelvin(T);
   if (kelvin < grid.from || kelvin > grid.to)
-    throw QuestionError("--at " + text + ": " + parts[0] + " " + units.T_unit() + " is outside the map's range, " +
+    throw cli::UsageError("--at " + text + ": " + parts[0] + " " + units.T_unit() + " is outside the map's range, " +
                         readable(units.temperature(grid.from), 10) + " to " + readable(units.temperature(grid.to), 10) + " " +
                         units.T_unit());
   return {kelvin, checked_composition("--at " + text, parts[1], units)};
@@ -62,16 +62,13 @@ Point checked_point(const std::string& text, const equilibrium::Grid& grid, cons
 int phase_named(const std::string& text, const equilibrium::System& system) {
   for (std::size_t p = 0; p < system.phases.size(); ++p)
     if (system.phases[p].name == text) return int(p + 1);
-  int number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (!text.empty() && error == std::errc() && end == text.data() + text.size() && number >= 1 &&
-      std::size_t(number) <= system.phases.size())
-    return number;
+  const std::optional<int> number = cli::whole_number(text);
+  if (number && *number >= 1 && std::size_t(*number) <= system.phases.size()) return *number;
   // A database's phases have the names it gives them; an answer file's, those of --names.
   const bool database = !system.phases.empty() && system.phases.front().model != nullptr;
   const std::string names = database ? "a phase's name as the database writes it, such as " + system.phases.front().name
                                      : "a name from --names";
-  throw QuestionError("--reference: no phase is named \"" + text + "\" (give " + names + ", or a number from 1 to " +
+  throw cli::UsageError("--reference: no phase is named \"" + text + "\" (give " + names + ", or a number from 1 to " +
                       std::to_string(system.phases.size()) + ")");
 }
 
@@ -84,7 +81,7 @@ void check_holds_pure(const equilibrium::System& system, int phase, double x, co
   const std::string range = model->x_min() == model->x_max()
                                 ? "it is a compound at x = " + shortest(model->x_min())
                                 : "its x runs from " + shortest(model->x_min()) + " to " + shortest(model->x_max());
-  throw QuestionError("--reference: " + system.phases[std::size_t(phase - 1)].name + " holds no pure " + component +
+  throw cli::UsageError("--reference: " + system.phases[std::size_t(phase - 1)].name + " holds no pure " + component +
                       ": " + range);
 }
 
@@ -99,17 +96,17 @@ std::array<int, 2> checked_reference(const std::string& text, const equilibrium:
 }  // namespace
 
 void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
-                     const Units& units) {
+                     const cli::Units& units) {
   const int kinds = int(!questions.at.empty()) + int(questions.fractions.has_value()) + int(questions.scheil.has_value());
-  if (kinds > 1) throw QuestionError("--at, --fractions and --scheil are separate questions: ask one at a time");
-  if (questions.reference && questions.at.empty()) throw QuestionError("--reference goes with --at");
+  if (kinds > 1) throw cli::UsageError("--at, --fractions and --scheil are separate questions: ask one at a time");
+  if (questions.reference && questions.at.empty()) throw cli::UsageError("--reference goes with --at");
   for (const std::string& text : questions.at) checked_point(text, grid, units);
   if (questions.reference) checked_reference(*questions.reference, system);
   if (questions.fractions) checked_composition("--fractions", *questions.fractions, units);
   if (questions.scheil) checked_composition("--scheil", *questions.scheil, units);
 }
 
-Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const Units& units) {
+Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units) {
   check_questions(questions, map.system, map.grid, units);
   equilibrium::EnvelopeSolver solver(map.system);
   const auto phases = equilibrium::phase_models(map.system);

@@ -4,20 +4,13 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "equilibrium/phase_map.h"
-#include "map/units.h"
+#include "cli/units.h"
 
 namespace mapcli {
-
-// A question that cannot be answered as asked; what() says why.
-class QuestionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Questions {
   std::vector<std::string> at;           // "T,x" each
@@ -35,12 +28,12 @@ struct Answer {
 };
 
 // Checks every question against `map` (its grid is the range of T, its
-// system the phases) and throws QuestionError before anything is computed:
+// system the phases) and throws cli::UsageError before anything is computed:
 // T outside the map's range, x outside [0, 1] (or [0, 100] wt%), an unknown
 // reference phase, two kinds of question at once.
 void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
-                     const Units& units);
+                     const cli::Units& units);
 
-Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const Units& units);
+Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units);
 
 }  // namespace mapcli

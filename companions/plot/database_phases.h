@@ -9,7 +9,7 @@
 
 namespace plot {
 
-// Gives each phase of `map` its model. Throws InputError, naming `input`,
+// Gives each phase of `map` its model. Throws cli::InputError, naming `input`,
 // when the map carries no database or its database no longer gives the
 // map's elements and phases.
 void restore_database_phases(equilibrium::PhaseMap& map, const std::string& input);

@@ -13,7 +13,6 @@ namespace plot {
 
 namespace {
 
-constexpr double kKelvinAtZeroCelsius = 273.15;
 constexpr double kMinimumTemperatureSpan = 10.0;
 constexpr double kMostTemperatureSteps = 10.0;
 constexpr double kTickLength = 6.0;
@@ -61,13 +60,13 @@ double fraction_along(const AxisScale& scale, double shown) { return (shown - sc
 }  // namespace
 
 double shown_temperature(const AxisOptions& axes, double kelvin) {
-  return axes.celsius ? kelvin - kKelvinAtZeroCelsius : kelvin;
+  return axes.temperature(kelvin);
 }
 
 double shown_composition(const AxisOptions& axes, double mole_fraction) {
   if (!axes.weight_percent) return mole_fraction;
-  const double b = mole_fraction * axes.mass_b;
-  const double a = (1.0 - mole_fraction) * axes.mass_a;
+  const double b = mole_fraction * axes.mass_B;
+  const double a = (1.0 - mole_fraction) * axes.mass_A;
   return a + b > 0.0 ? 100.0 * b / (a + b) : 0.0;
 }
 

@@ -5,17 +5,16 @@
 
 #include <string>
 
+#include "cli/units.h"
 #include "plot/canvas.h"
 
 namespace plot {
 
-struct AxisOptions {
+// The units of both axes (°C rather than K, wt% of B rather than mole
+// fraction) and the names at the composition axis's ends.
+struct AxisOptions : cli::Units {
   std::string component_a = "A";  // the left end, x = 0
   std::string component_b = "B";  // the right end, x = 1
-  bool celsius = false;           // temperatures in °C rather than K
-  bool weight_percent = false;    // compositions in wt% of B rather than mole fraction
-  double mass_a = 0.0;            // g/mol, for weight_percent
-  double mass_b = 0.0;
 };
 
 // The axis runs from `low` to `high` with ticks from `first` to `last` every
@@ -47,9 +46,13 @@ struct DiagramFrame {
   AxisOptions axes;
 };
 
-// K, or °C (T − 273.15).
+// K, or °C.
 double shown_temperature(const AxisOptions& axes, double kelvin);
-// The mole fraction of B itself, or wt% of B: 100·x·mB / (x·mB + (1 − x)·mA).
+// The mole fraction of B itself, or wt% of B: 100·x·mB / ((1 − x)·mA + x·mB),
+// 0 where the denominator is not above 0. The product x·mB is formed before
+// the 100 multiplies it, unlike the map's tables (cli::Units::composition):
+// the two may differ in the last bit, and each keeps its own order so that
+// neither its pictures nor its tables move.
 double shown_composition(const AxisOptions& axes, double mole_fraction);
 
 // The frame for temperatures from `low` to `high` kelvin. The temperature

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "cli/input_error.h"
 #include "map_files/map_json.h"
 #include "files/whole_stream.h"
 
@@ -19,21 +20,21 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void require_content(std::string_view content, std::string_view name) {
   if (content.find_first_not_of(kWhiteSpace) == std::string_view::npos) {
-    throw InputError(std::string(name) + ": " + (content.empty() ? "the input is empty" : "the input holds only white space"));
+    throw cli::InputError(std::string(name), content.empty() ? "the input is empty" : "the input holds only white space");
   }
 }
 
 }  // namespace
 
-std::string input_name(std::string_view path) { return path == "-" ? "standard input" : std::string(path); }
+std::string input_name(std::string_view path) { return cli::input_name(std::string(path)); }
 
 std::string read_input(std::string_view path) {
   const bool standard_input = path == "-";
   std::FILE* file = standard_input ? stdin : std::fopen(std::string(path).c_str(), "rb");
-  if (file == nullptr) throw InputError("cannot read " + input_name(path) + ": " + std::strerror(errno));
+  if (file == nullptr) throw cli::InputError("cannot read " + input_name(path) + ": " + std::strerror(errno));
   files::StreamContents contents = files::read_to_end(file);
   if (!standard_input) std::fclose(file);
-  if (contents.error != 0) throw InputError("cannot read " + input_name(path) + ": " + std::strerror(contents.error));
+  if (contents.error != 0) throw cli::InputError("cannot read " + input_name(path) + ": " + std::strerror(contents.error));
   return std::move(contents.bytes);
 }
 
@@ -42,14 +43,14 @@ std::vector<results::ResultRow> parse_rows_over_map(std::string_view content, st
   try {
     return results::parse_results(content);
   } catch (const results::ResultsFileError& malformed) {
-    throw InputError(std::string(name) + ", line " + std::to_string(malformed.line()) + ": " + malformed.what());
+    throw cli::InputError(std::string(name), malformed.line(), malformed.what());
   }
 }
 
 std::vector<results::ResultRow> parse_rows(std::string_view content, std::string_view name) {
   std::vector<results::ResultRow> rows = parse_rows_over_map(content, name);
   if (std::all_of(rows.begin(), rows.end(), [](const results::ResultRow& row) { return row.values.empty(); })) {
-    throw InputError(std::string(name) + ": no boundaries to draw: every row holds its temperature alone");
+    throw cli::InputError(std::string(name), "no boundaries to draw: every row holds its temperature alone");
   }
   return rows;
 }
@@ -62,11 +63,11 @@ Drawable parse_drawable(std::string_view content, std::string_view name) {
   try {
     map = equilibrium::map_from_json(content);
   } catch (const equilibrium::MapJsonError& malformed) {
-    throw InputError(std::string(name) + ": " + malformed.what());
+    throw cli::InputError(std::string(name), malformed.what());
   } catch (const std::exception& malformed) {  // a reader's fault the map's own errors do not cover
-    throw InputError(std::string(name) + ": not a phase map: " + malformed.what());
+    throw cli::InputError(std::string(name), std::string("not a phase map: ") + malformed.what());
   }
-  if (map.tielines.empty()) throw InputError(std::string(name) + ": no boundaries to draw: the map holds no tie-lines");
+  if (map.tielines.empty()) throw cli::InputError(std::string(name), "no boundaries to draw: the map holds no tie-lines");
   return map;
 }
 

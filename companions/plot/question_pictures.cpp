@@ -1,8 +1,9 @@
 #include "plot/question_pictures.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
+
+#include "cli/command_line.h"
+#include "cli/numbers.h"
 
 #include "plot/gibbs_picture.h"
 #include "plot/path_pictures.h"
@@ -12,12 +13,9 @@ namespace plot {
 namespace {
 
 double number_of(const PictureQuestion& question) {
-  double value = 0.0;
-  const std::string& text = question.value;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    throw QuestionError(question.option + ": \"" + text + "\" is not a number");
-  return value;
+  const std::optional<double> value = cli::finite_number(question.value);
+  if (!value) throw cli::UsageError(question.option + ": \"" + question.value + "\" is not a number");
+  return *value;
 }
 
 std::string shown(double value) {
@@ -28,10 +26,10 @@ std::string shown(double value) {
 
 double kelvin_of(const PictureQuestion& question, const equilibrium::PhaseMap& map, const AxisOptions& axes) {
   const double value = number_of(question);
-  const double kelvin = axes.celsius ? value + 273.15 : value;
+  const double kelvin = axes.kelvin(value);
   const char* unit = axes.celsius ? " \xC2\xB0" "C" : " K";
   if (!(kelvin >= map.grid.from && kelvin <= map.grid.to))
-    throw QuestionError(question.option + " " + question.value + ": outside the map's range, " +
+    throw cli::UsageError(question.option + " " + question.value + ": outside the map's range, " +
                         shown(shown_temperature(axes, map.grid.from)) + " to " +
                         shown(shown_temperature(axes, map.grid.to)) + unit);
   return kelvin;
@@ -39,13 +37,11 @@ double kelvin_of(const PictureQuestion& question, const equilibrium::PhaseMap& m
 
 double mole_fraction_of(const PictureQuestion& question, const AxisOptions& axes) {
   const double value = number_of(question);
-  const double largest = axes.weight_percent ? 100.0 : 1.0;
+  const double largest = axes.largest_composition();
   if (!(value >= 0.0 && value <= largest))
-    throw QuestionError(question.option + " " + question.value + ": a composition is from 0 to " + shown(largest) +
+    throw cli::UsageError(question.option + " " + question.value + ": a composition is from 0 to " + shown(largest) +
                         (axes.weight_percent ? " wt%" : ""));
-  if (!axes.weight_percent) return value;
-  const double b = value / axes.mass_b, a = (100.0 - value) / axes.mass_a;
-  return b / (a + b);
+  return axes.mole_fraction(value);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -29,14 +28,9 @@ inline constexpr PageSize kTeachPage{720.0, 960.0};
 // The question an option asks, or nothing for another option.
 std::optional<QuestionKind> question_of(std::string_view option);
 
-// A value that does not fit the map: not a number, a temperature outside the
-// map's range, a composition outside 0 to 1 (0 to 100 wt%).
-class QuestionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// `title_given`: whether the user chose the title; otherwise the picture says
+// A value that does not fit the map (not a number, a temperature outside the
+// map's range, a composition outside 0 to 1, or 0 to 100 wt%) is a
+// cli::UsageError. `title_given`: whether the user chose the title; otherwise the picture says
 // what it shows ("Gibbs energies at 473.15 K").
 std::string render_question(const PictureQuestion& question, const equilibrium::PhaseMap& map, PlotOptions options,
                             bool title_given, PictureFormat format);

@@ -27,10 +27,11 @@
 // the row, leaving its partner alone, so a row may hold an odd count.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/line_error.h"
 
 namespace results {
 
@@ -42,14 +43,7 @@ struct ResultRow {
 
 // A results file that cannot be read as rows. `line` counts from 1; what()
 // says what is wrong with that line, without the line number.
-class ResultsFileError : public std::runtime_error {
- public:
-  ResultsFileError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
-  int line() const { return line_; }
-
- private:
-  int line_;
-};
+using ResultsFileError = files::LineError;
 
 // The rows of a results file's whole contents, in file order. An empty file
 // has none. Throws ResultsFileError at the first malformed line: a field that

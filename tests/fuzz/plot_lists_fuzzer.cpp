@@ -1,5 +1,5 @@
 // Any bytes as the comma-separated values of the plot's command line
-// (--components, --masses, --size). What is accepted is exactly what the
+// (--components, --size) and of both companions' --masses. What is accepted is exactly what the
 // help promises: two names without blanks around them, two finite molar
 // masses above zero, a whole page size within the bounds; and an accepted
 // list written back reads back the same.
@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "cli/molar_masses.h"
 #include "plot/option_lists.h"
 #include "plot/plot_options.h"
 
@@ -36,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (plot::parse_component_names((*names)[0] + "," + (*names)[1]) != names) fail("names do not read back", text);
   }
-  if (const auto masses = plot::parse_molar_masses(text)) {
-    for (const double mass : *masses) {
+  if (const auto masses = cli::read_molar_masses(text).masses) {
+    for (const double mass : {masses->A, masses->B}) {
       if (!std::isfinite(mass) || !(mass > 0.0)) fail("a molar mass not finite and above zero", text);
     }
   }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plot::Drawable drawable;
   try {
     drawable = plot::parse_drawable(content, "m.json");
-  } catch (const plot::InputError& refused) {
+  } catch (const cli::InputError& refused) {
     if (!std::string_view(refused.what()).starts_with("m.json: ")) fail(std::string("unnamed refusal: ") + refused.what());
     return 0;
   }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<results::ResultRow> rows;
   try {
     rows = plot::parse_rows(content, "data.txt");
-  } catch (const plot::InputError& refused) {
+  } catch (const cli::InputError& refused) {
     if (!std::string_view(refused.what()).starts_with("data.txt")) fail(std::string("unnamed refusal: ") + refused.what());
     return 0;
   }

@@ -234,7 +234,7 @@ TEST(HardSystems, ANearlyPureCompositionNearOneKeepsItsComplement) {
   EXPECT_NEAR(y / closed, 1.0, 1e-9);
   EXPECT_LT(y, 1e-60);
 
-  const std::string csv = mapcli::invariants_csv(map, false, mapcli::Units{});
+  const std::string csv = mapcli::invariants_csv(map, false, cli::Units{});
   const std::string row = csv.substr(csv.find("\n" + mapcli::shortest(eutectic.T) + ",eutectic,") + 1);
   const std::string compositions = row.substr(0, row.find('\n')).substr(row.rfind(',', row.find('\n')) + 1);
   EXPECT_EQ(compositions.substr(compositions.rfind(';') + 1), mapcli::one_less(y));

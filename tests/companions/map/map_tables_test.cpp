@@ -50,7 +50,7 @@ TEST(MapTables, ACompositionNearOneIsWrittenFromItsComplementWhereKept) {
     equilibrium::Invariant invariant{500.0, equilibrium::InvariantKind::Eutectic, {1, 2}, {0.25, c.x_b}};
     invariant.complements = {0.75, c.y_b};
     map.invariants.push_back(invariant);
-    mapcli::Units units;
+    cli::Units units;
     units.weight_percent = c.weight_percent;
     units.mass_A = units.mass_B = 1.0;
     const std::string x_a = c.weight_percent ? "25" : "0.25";

@@ -284,6 +284,19 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
        "phasediagram-plot: --fractions: \"half\" is not a number\n" + try_help},
       {"two questions", {"m.json", "--gibbs", "1000", "--teach", "1000"}, {{"m.json", map}}, "", 2,
        "phasediagram-plot: one question per picture, but --teach is a second\n" + try_help},
+      {"one question twice", {"m.json", "--gibbs", "1000", "--gibbs=1100"}, {{"m.json", map}}, "", 2,
+       "phasediagram-plot: one question per picture, but --gibbs is a second\n" + try_help},
+      {"rows with a question", {"m.json", "--rows", "data.txt", "--scheil", "0.5"}, {{"m.json", map}, {"data.txt", rows}},
+       "", 2, "phasediagram-plot: --rows draws over the map, not with --scheil\n" + try_help},
+      // The carried database is an input of its own: its line is the
+      // database's, named after the map.
+      {"a database's map whose database is malformed", {"m.json", "--gibbs", "1000"}, {{"m.json", [&] {
+         std::string text = map;
+         text.insert(text.find("\"system\": {") + 11, R"("elements": [{"name": "A", "mass": 1}, {"name": "B", "mass": 2}], )"
+                                                      R"("database": "ELEMENT A FCC_A1 1 0 0 !\nPHASEX L % 1 1 !\n", )");
+         return text;
+       }()}}, "", 1,
+       "phasediagram-plot: m.json: the database it carries:2: unknown keyword PHASEX\n"},
       {"a database's map without its database", {"m.json", "--gibbs", "1000"}, {{"m.json", [&] {
          std::string text = map;
          text.insert(text.find("\"system\": {") + 11, R"("elements": [{"name": "A", "mass": 1}, {"name": "B", "mass": 2}], )");

@@ -27,15 +27,15 @@ plot::PlotOptions options_for(bool converted, double mass_a, double mass_b) {
   if (converted) {
     options.axes.celsius = true;
     options.axes.weight_percent = true;
-    options.axes.mass_a = mass_a;
-    options.axes.mass_b = mass_b;
+    options.axes.mass_A = mass_a;
+    options.axes.mass_B = mass_b;
   }
   return options;
 }
 
 std::vector<std::string> layout_faults(const equilibrium::PhaseMap& map, const plot::PlotOptions& options) {
   const auto svg = xml_check::read_elements(plot::render_map(map, nullptr, options, plot::PictureFormat::Svg));
-  const double ma = options.axes.mass_a, mb = options.axes.mass_b;
+  const double ma = options.axes.mass_A, mb = options.axes.mass_B;
   layout_check::PageAxes axes{svg_reading::axis_of(svg, "tick-x", "x"), svg_reading::axis_of(svg, "tick-t", "y"),
                               [](double x) { return x; }, [](double T) { return T; }};
   if (options.axes.weight_percent) {

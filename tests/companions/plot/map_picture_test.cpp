@@ -39,8 +39,8 @@ plot::PlotOptions lead_tin(bool celsius_and_weight) {
   if (celsius_and_weight) {
     options.axes.celsius = true;
     options.axes.weight_percent = true;
-    options.axes.mass_a = 207.2;
-    options.axes.mass_b = 118.71;
+    options.axes.mass_A = 207.2;
+    options.axes.mass_B = 118.71;
   }
   return options;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/molar_masses.h"
 #include "plot/option_lists.h"
 
 namespace {
@@ -40,20 +41,39 @@ TEST(OptionLists, ComponentNamesAreExactlyTwoNonEmptyNames) {
   expect_pairs(cases, plot::parse_component_names);
 }
 
+// Both companions read --masses here; each words the fault its own way.
 TEST(OptionLists, MolarMassesAreTwoNumbersAboveZero) {
-  const PairCase<double> cases[] = {
-      {"207.2,118.71", std::array<double, 2>{207.2, 118.71}},
-      {"63.546, 58.693", std::array<double, 2>{63.546, 58.693}},
-      {"1e2,2E1", std::array<double, 2>{100.0, 20.0}},
-      {"207.2", std::nullopt},
-      {"0,118.71", std::nullopt},
-      {"-1,118.71", std::nullopt},
-      {"inf,1", std::nullopt},
-      {"nan,1", std::nullopt},
-      {"207.2g,118.71", std::nullopt},
-      {"1,2,3", std::nullopt},
+  using cli::MassesFault;
+  struct Case {
+    const char* text;
+    std::optional<std::array<double, 2>> masses;
+    MassesFault fault;
+    const char* part;  // the part that is no number
   };
-  expect_pairs(cases, plot::parse_molar_masses);
+  const Case cases[] = {
+      {"207.2,118.71", std::array<double, 2>{207.2, 118.71}, MassesFault::none, ""},
+      {"63.546, 58.693", std::array<double, 2>{63.546, 58.693}, MassesFault::none, ""},
+      {"1e2,2E1", std::array<double, 2>{100.0, 20.0}, MassesFault::none, ""},
+      {"207.2", std::nullopt, MassesFault::not_two, ""},
+      {"1,2,3", std::nullopt, MassesFault::not_two, ""},
+      {"0,118.71", std::nullopt, MassesFault::not_above_zero, ""},
+      {"-1,118.71", std::nullopt, MassesFault::not_above_zero, ""},
+      {"inf,1", std::nullopt, MassesFault::not_a_number, "inf"},
+      {"nan,1", std::nullopt, MassesFault::not_a_number, "nan"},
+      {"207.2g,118.71", std::nullopt, MassesFault::not_a_number, "207.2g"},
+      {"1, ", std::nullopt, MassesFault::not_a_number, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const cli::MassesReading reading = cli::read_molar_masses(c.text);
+    EXPECT_EQ(c.fault, reading.fault);
+    EXPECT_EQ(c.part, reading.part);
+    ASSERT_EQ(c.masses.has_value(), reading.masses.has_value());
+    if (c.masses) {
+      EXPECT_EQ((*c.masses)[0], reading.masses->A);
+      EXPECT_EQ((*c.masses)[1], reading.masses->B);
+    }
+  }
 }
 
 TEST(OptionLists, PageSizeIsWholeWidthByHeightWithinBounds) {

@@ -149,7 +149,7 @@ TEST(GibbsPicture, ADatabasesPhasesAreFormedAgainFromTheDatabaseItsMapCarries) {
   try {
     plot::restore_database_phases(bare, "m.json");
     ADD_FAILURE() << "restored without a database";
-  } catch (const plot::InputError& error) {
+  } catch (const cli::InputError& error) {
     EXPECT_STREQ(error.what(), "m.json: the map names a database's phases but does not carry the database; map it again");
   }
 }

@@ -1,6 +1,6 @@
-#include "map/units.h"
+#include "cli/units.h"
 
-namespace mapcli {
+namespace cli {
 
 // w = 100·x·MB / (x·MB + (1 − x)·MA), and its inverse; both exact at 0 and 1.
 double Units::composition(double x) const {
@@ -14,4 +14,4 @@ double Units::mole_fraction(double composition) const {
   return moles_B / (moles_A + moles_B);
 }
 
-}  // namespace mapcli
+}  // namespace cli

@@ -1,12 +1,13 @@
-// The units of the map's tables and of the temperatures and compositions given
-// on its command line: kelvin or degrees Celsius, mole fraction of B or
-// weight percent of B (from the molar masses of A and B).
+// The units a companion's user works in, for its tables, its pictures and the
+// values given on its command line: kelvin or degrees Celsius, mole fraction
+// of B or weight percent of B (from the molar masses of A and B).
 #pragma once
 
 #include <string>
 
-namespace mapcli {
+namespace cli {
 
+// 0 °C in kelvin, the one place this number is written.
 inline constexpr double kZeroCelsius = 273.15;
 
 struct Units {
@@ -31,4 +32,4 @@ struct Units {
   std::string x_unit() const { return weight_percent ? "wt% B" : "x(B)"; }
 };
 
-}  // namespace mapcli
+}  // namespace cli

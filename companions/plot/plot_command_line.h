@@ -1,0 +1,39 @@
+// phasediagram-plot's command line: its options, the checks of their values,
+// the relations between them, and the help, written by hand.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "plot/picture_file.h"
+#include "plot/plot_options.h"
+#include "plot/question_pictures.h"
+
+namespace plot {
+
+// A usage error ends with the hint to the help.
+inline constexpr cli::Program kProgram{"phasediagram-plot", true};
+
+extern const std::string_view kHelp;
+
+struct Options {
+  std::string input_path = "data.txt";
+  std::string output_path = "diagram.svg";
+  std::optional<std::string> rows_path;
+  PlotOptions plot;
+  PictureFormat format = PictureFormat::Svg;
+  bool masses_given = false;
+  bool components_given = false;
+  // A question about the map (--gibbs, --teach, --fractions, --scheil).
+  std::optional<PictureQuestion> question;
+  bool title_given = false;
+  bool size_given = false;
+};
+
+// The options `argv` gives, or nothing when it asks for the help. Throws
+// cli::UsageError for a mistake.
+std::optional<Options> parse_options(int argc, char** argv);
+
+}  // namespace plot
