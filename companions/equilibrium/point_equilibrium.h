@@ -54,13 +54,11 @@ struct PointEquilibrium {
 // Temperatures this close to an invariant's (K) are on its line.
 inline constexpr double kOnInvariant = 1e-7;
 
-// Computes points of one system: the envelope from `solver`, the phases'
-// energies from `phases` (phase k + 1 at index k), the invariant lines from
-// `invariants`.
+// Computes points of one system: the envelope and the phases' energies from
+// `solver` (its models), the invariant lines from `invariants`.
 class PointCalculator {
  public:
-  PointCalculator(EnvelopeSolver& solver, std::span<const std::unique_ptr<PhaseModel>> phases,
-                  std::span<const Invariant> invariants);
+  PointCalculator(EnvelopeSolver& solver, std::span<const Invariant> invariants);
 
   // `reference`: the phases (from 1) of pure A and of pure B taken as activity
   // 1; by default the phase of lowest energy of each pure component at T.
@@ -77,10 +75,12 @@ class PointCalculator {
   int stable_pure_phase(double T, double x) const;
 
   EnvelopeSolver& solver() const { return solver_; }
+  // The system's phases, phase k + 1 at index k.
+  const PhaseModels& phases() const { return solver_.models(); }
 
  private:
   EnvelopeSolver& solver_;
-  std::span<const std::unique_ptr<PhaseModel>> phases_;
+  const PhaseModels& phases_;
   std::span<const Invariant> invariants_;
 };
 

@@ -1,0 +1,138 @@
+#include "equilibrium/polynomial.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Method: products by convolution; values by Horner's rule; a shift of
+// origin by repeated synthetic division; bounds over an interval (or the unit
+// square) from the Taylor expansion about its centre: the value there plus or
+// minus every other term's largest magnitude.
+// Special cases: an empty table has the value 0 and the curvature bound 0.
+// Accuracy: values to a few ulps of the largest term. A bound is widened by
+// kBoundMargin of the terms' total magnitude (plus the least normal number)
+// so that the rounding of its own sum can never make it cut into the range.
+
+namespace equilibrium {
+
+namespace {
+// Far above the relative rounding of a sum of up to 64 terms (64·1e-16),
+// far below any gap between a bound and the values it must separate from 0.
+constexpr double kBoundMargin = 1e-12;
+constexpr double kLeastMargin = 1e-300;
+}  // namespace
+
+Polynomial times(const Polynomial& p, const Polynomial& q) {
+  Polynomial r(p.size() + q.size() - 1, 0.0);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    for (std::size_t j = 0; j < q.size(); ++j) r[i + j] += p[i] * q[j];
+  return r;
+}
+
+void shift(std::vector<double>& p, double m) {
+  const std::size_t n = p.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = n - 1; j > i; --j) p[j - 1] += m * p[j];
+}
+
+double Polynomial2::value(double y1, double y2) const {
+  double sum = 0.0;
+  for (std::size_t i = c.size(); i-- > 0;) {
+    double row = 0.0;
+    for (std::size_t j = c[i].size(); j-- > 0;) row = row * y2 + c[i][j];
+    sum = sum * y1 + row;
+  }
+  return sum;
+}
+
+// Method: Horner's rule in y2 within each row, carrying the first and half
+// the second derivative, then in y1 across the rows.
+std::array<double, 6> Polynomial2::with_derivatives(double y1, double y2) const {
+  double v = 0.0, v1 = 0.0, v11 = 0.0;  // Σ r_i·y1^i and its y1-derivatives (v11 halved)
+  double w = 0.0, w1 = 0.0;             // Σ r′_i·y1^i and its y1-derivative
+  double z = 0.0;                       // Σ r″_i·y1^i, halved
+  for (std::size_t i = c.size(); i-- > 0;) {
+    double r = 0.0, r1 = 0.0, r2 = 0.0;
+    for (std::size_t j = c[i].size(); j-- > 0;) {
+      r2 = r2 * y2 + r1;
+      r1 = r1 * y2 + r;
+      r = r * y2 + c[i][j];
+    }
+    v11 = v11 * y1 + v1;
+    v1 = v1 * y1 + v;
+    v = v * y1 + r;
+    w1 = w1 * y1 + w;
+    w = w * y1 + r1;
+    z = z * y1 + r2;
+  }
+  return {v, v1, w, 2.0 * v11, w1, 2.0 * z};
+}
+
+// That derivative's Taylor expansion about the square's centre, its value
+// there less every other term's largest magnitude, and a margin for rounding.
+double least_curvature_along(const std::vector<std::vector<double>>& c, double k) {
+  std::size_t columns = 0;
+  for (const std::vector<double>& row : c) columns = std::max(columns, row.size());
+  const auto at = [&](std::size_t i, std::size_t j) { return i < c.size() && j < c[i].size() ? c[i][j] : 0.0; };
+  std::vector<std::vector<double>> d(c.size(), std::vector<double>(columns, 0.0));
+  for (std::size_t i = 0; i < c.size(); ++i)
+    for (std::size_t j = 0; j < columns; ++j) {
+      const double di = double(i), dj = double(j);
+      d[i][j] = (di + 2) * (di + 1) * at(i + 2, j) - 2.0 * k * (di + 1) * (dj + 1) * at(i + 1, j + 1) +
+                k * k * (dj + 2) * (dj + 1) * at(i, j + 2);
+    }
+  for (std::vector<double>& row : d) shift(row, 0.5);
+  for (std::size_t j = 0; j < columns; ++j) {
+    std::vector<double> column(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i) column[i] = d[i][j];
+    shift(column, 0.5);
+    for (std::size_t i = 0; i < d.size(); ++i) d[i][j] = column[i];
+  }
+  if (d.empty() || columns == 0) return 0.0;
+  double spread = 0.0, size = std::abs(d[0][0]);
+  for (std::size_t i = 0; i < d.size(); ++i)
+    for (std::size_t j = 0; j < columns; ++j)
+      if (i + j > 0) {
+        const double term = std::abs(d[i][j]) * std::pow(0.5, double(i + j));
+        spread += term;
+        size += term;
+      }
+  return d[0][0] - spread - (kBoundMargin * size + kLeastMargin);
+}
+
+Series Series::zero(std::size_t n) {
+  Series p;
+  p.n = n;
+  std::fill_n(p.a.begin(), n, 0.0);
+  return p;
+}
+
+Series Series::derivative() const {
+  Series d;
+  d.n = std::max<std::size_t>(1, n - 1);
+  d.a[0] = 0.0;
+  for (std::size_t i = 1; i < n; ++i) d.a[i - 1] = double(i) * a[i];
+  return d;
+}
+
+Series Series::shifted(double m) const {
+  Series p;
+  p.n = n;
+  std::copy_n(a.begin(), n, p.a.begin());
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = n - 1; j > i; --j) p.a[j - 1] += m * p.a[j];
+  return p;
+}
+
+std::pair<double, double> Series::bounds(double r) const {
+  double spread = 0.0, size = std::abs(a[0]);
+  double power = 1.0;
+  for (std::size_t i = 1; i < n; ++i) {
+    power *= r;
+    spread += std::abs(a[i]) * power;
+    size += std::abs(a[i]) * power;
+  }
+  const double margin = kBoundMargin * size + kLeastMargin;
+  return {a[0] - spread - margin, a[0] + spread + margin};
+}
+
+}  // namespace equilibrium
