@@ -7,6 +7,7 @@
 // Units: x the mole fraction of B, energies J/mol.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 

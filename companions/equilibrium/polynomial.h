@@ -17,11 +17,42 @@ Polynomial times(const Polynomial& p, const Polynomial& q);
 // The coefficients of p(m + h) in h (repeated synthetic division).
 void shift(std::vector<double>& p, double m);
 
+// Evaluated for every composition the solvers ask: inline, as the models'
+// hot loops call it.
 struct Polynomial2 {  // Σ c[i][j]·y1^i·y2^j
   std::vector<std::vector<double>> c;
-  double value(double y1, double y2) const;
-  // value, ∂1, ∂2, ∂11, ∂12, ∂22
-  std::array<double, 6> with_derivatives(double y1, double y2) const;
+  double value(double y1, double y2) const {
+    double sum = 0.0;
+    for (std::size_t i = c.size(); i-- > 0;) {
+      double row = 0.0;
+      for (std::size_t j = c[i].size(); j-- > 0;) row = row * y2 + c[i][j];
+      sum = sum * y1 + row;
+    }
+    return sum;
+  }
+  // value, ∂1, ∂2, ∂11, ∂12, ∂22. Horner's rule in y2 within each row,
+  // carrying the first and half the second derivative, then in y1 across
+  // the rows.
+  std::array<double, 6> with_derivatives(double y1, double y2) const {
+    double v = 0.0, v1 = 0.0, v11 = 0.0;  // Σ r_i·y1^i and its y1-derivatives (v11 halved)
+    double w = 0.0, w1 = 0.0;             // Σ r′_i·y1^i and its y1-derivative
+    double z = 0.0;                       // Σ r″_i·y1^i, halved
+    for (std::size_t i = c.size(); i-- > 0;) {
+      double r = 0.0, r1 = 0.0, r2 = 0.0;
+      for (std::size_t j = c[i].size(); j-- > 0;) {
+        r2 = r2 * y2 + r1;
+        r1 = r1 * y2 + r;
+        r = r * y2 + c[i][j];
+      }
+      v11 = v11 * y1 + v1;
+      v1 = v1 * y1 + v;
+      v = v * y1 + r;
+      w1 = w1 * y1 + w;
+      w = w * y1 + r1;
+      z = z * y1 + r2;
+    }
+    return {v, v1, w, 2.0 * v11, w1, 2.0 * z};
+  }
 };
 
 // A lower bound, over the unit square, of the second derivative of

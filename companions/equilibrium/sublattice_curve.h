@@ -25,6 +25,7 @@
 // Units: x the mole fraction of B, T in K, energies J/mol per mole of atoms.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>

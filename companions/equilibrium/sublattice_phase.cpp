@@ -116,8 +116,7 @@ SublatticeSums SublatticePhase::sums_at(double T) const {
 }
 
 // Tc and β each divided by the antiferromagnetic factor where negative.
-Varying SublatticeSums::magnetic(double y) const {
-  if (!ordering) return {};
+Varying SublatticeSums::ordered(double y) const {
   const tdb::MagneticOrdering m = *ordering;
   const auto scaled = [&](const Polynomial2& v, const Polynomial2& vT) {
     const std::array<double, 6> d = v.with_derivatives(y, 0.0);

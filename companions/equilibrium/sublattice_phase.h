@@ -62,7 +62,10 @@ struct SublatticeSums {
 
   // G_mag per formula unit at the fraction y of B on the one mixing
   // sublattice (any y for a compound).
-  Varying magnetic(double y) const;
+  Varying magnetic(double y) const { return ordering ? ordered(y) : Varying{}; }
+
+ private:
+  Varying ordered(double y) const;
 };
 
 class SublatticePhase : public PhaseModel {

@@ -3,7 +3,9 @@
 // sublattices whose internal minimum must be the global one. Expected values
 // were worked out independently at 40 digits; derivatives are checked to
 // 1e-9 relative, which only exact formulas meet.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include "equilibrium/binary_selection.h"
 #include "equilibrium/compound_phase.h"
+#include "equilibrium/phase_model.h"
 #include "equilibrium/solution_phase.h"
 #include "equilibrium/sublattice_phase.h"
 #include "equilibrium/two_sublattice_phase.h"
@@ -229,6 +232,33 @@ TEST(PhaseModel, TheInternalMinimumDoesNotDependOnTheCompositionsAskedBefore) {
         EXPECT_NEAR(warm.site_fractions[1], cold.site_fractions[1], 1e-9);
         EXPECT_NEAR(warm.d2G_dx2, cold.d2G_dx2, 1e-7 * std::abs(cold.d2G_dx2));
       }
+    }
+  }
+}
+
+// The envelope asks each phase's energies at all its samples in one call:
+// that batch gives the bits of the same curve asked one sample at a time, in
+// the same order, for every model.
+TEST(PhaseModel, TheEnvelopesBatchOfEnergiesIsTheCurvesOwnG) {
+  equilibrium::Phase answer_file;
+  answer_file.GA = {-1000, -2};
+  answer_file.GB = {3000, 1};
+  answer_file.L = {{{12000, -3}, {-4000, 0}, {1500, 0}}};
+  std::vector<std::shared_ptr<const equilibrium::PhaseModel>> models{equilibrium::phase_model(answer_file)};
+  for (const char* name : {"SOL", "CMP", "SIDE", "MAG", "LAVES"}) models.push_back(phase(name));
+  std::vector<equilibrium::Composition> samples;
+  for (int k = 1; k < 200; ++k) samples.push_back(equilibrium::Composition::from_x(k / 200.0));
+  samples.push_back(equilibrium::Composition::from_logit(-40));
+  samples.push_back(equilibrium::Composition::from_x(2.0 / 3.0));
+  for (const auto& model : models) {
+    SCOPED_TRACE(model->name());
+    for (double T : {500.0, 1300.0}) {
+      std::vector<double> batch(samples.size());
+      model->curve_at(T)->G_each(samples, batch);
+      const auto one_by_one = model->curve_at(T);
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(batch[i]), std::bit_cast<std::uint64_t>(one_by_one->G(samples[i])))
+            << "x = " << samples[i].x << ", T = " << T;
     }
   }
 }
