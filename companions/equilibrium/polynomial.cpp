@@ -14,13 +14,6 @@
 
 namespace equilibrium {
 
-namespace {
-// Far above the relative rounding of a sum of up to 64 terms (64·1e-16),
-// far below any gap between a bound and the values it must separate from 0.
-constexpr double kBoundMargin = 1e-12;
-constexpr double kLeastMargin = 1e-300;
-}  // namespace
-
 Polynomial times(const Polynomial& p, const Polynomial& q) {
   Polynomial r(p.size() + q.size() - 1, 0.0);
   for (std::size_t i = 0; i < p.size(); ++i)
@@ -64,42 +57,6 @@ double least_curvature_along(const std::vector<std::vector<double>>& c, double k
         size += term;
       }
   return d[0][0] - spread - (kBoundMargin * size + kLeastMargin);
-}
-
-Series Series::zero(std::size_t n) {
-  Series p;
-  p.n = n;
-  std::fill_n(p.a.begin(), n, 0.0);
-  return p;
-}
-
-Series Series::derivative() const {
-  Series d;
-  d.n = std::max<std::size_t>(1, n - 1);
-  d.a[0] = 0.0;
-  for (std::size_t i = 1; i < n; ++i) d.a[i - 1] = double(i) * a[i];
-  return d;
-}
-
-Series Series::shifted(double m) const {
-  Series p;
-  p.n = n;
-  std::copy_n(a.begin(), n, p.a.begin());
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = n - 1; j > i; --j) p.a[j - 1] += m * p.a[j];
-  return p;
-}
-
-std::pair<double, double> Series::bounds(double r) const {
-  double spread = 0.0, size = std::abs(a[0]);
-  double power = 1.0;
-  for (std::size_t i = 1; i < n; ++i) {
-    power *= r;
-    spread += std::abs(a[i]) * power;
-    size += std::abs(a[i]) * power;
-  }
-  const double margin = kBoundMargin * size + kLeastMargin;
-  return {a[0] - spread - margin, a[0] + spread + margin};
 }
 
 }  // namespace equilibrium

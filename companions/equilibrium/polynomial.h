@@ -3,7 +3,9 @@
 // and a fixed-storage series for the site-fraction minimiser's hot loop.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -59,6 +61,11 @@ struct Polynomial2 {  // Σ c[i][j]·y1^i·y2^j
 // Σ c[i][j]·y1^i·y2^j along the direction (1, −k).
 double least_curvature_along(const std::vector<std::vector<double>>& c, double k);
 
+// Far above the relative rounding of a sum of up to 64 terms (64·1e-16),
+// far below any gap between a bound and the values it must separate from 0.
+inline constexpr double kBoundMargin = 1e-12;
+inline constexpr double kLeastMargin = 1e-300;
+
 // A polynomial along a line, Σ a[i]·t^i, in fixed storage: the hot loop of
 // the site-fraction minimiser forms several for every x and allocates none.
 // Interaction orders up to 20 on one sublattice and 2 on the other keep its
@@ -69,18 +76,47 @@ struct Series {
   std::size_t n = 0;
 
   // n zero coefficients.
-  static Series zero(std::size_t n);
+  static Series zero(std::size_t n) {
+    Series p;
+    p.n = n;
+    std::fill_n(p.a.begin(), n, 0.0);
+    return p;
+  }
   double at(double t) const {
     double v = 0.0;
     for (std::size_t i = n; i-- > 0;) v = v * t + a[i];
     return v;
   }
-  Series derivative() const;
+  Series derivative() const {
+    Series d;
+    d.n = std::max<std::size_t>(1, n - 1);
+    d.a[0] = 0.0;
+    for (std::size_t i = 1; i < n; ++i) d.a[i - 1] = double(i) * a[i];
+    return d;
+  }
   // The coefficients of p(m + h) in h (repeated synthetic division).
-  Series shifted(double m) const;
+  Series shifted(double m) const {
+    Series p;
+    p.n = n;
+    std::copy_n(a.begin(), n, p.a.begin());
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = n - 1; j > i; --j) p.a[j - 1] += m * p.a[j];
+    return p;
+  }
   // Bounds over |h| ≤ r: the value at 0 plus or minus the sum of the other
-  // terms' largest magnitudes, widened by a margin for rounding.
-  std::pair<double, double> bounds(double r) const;
+  // terms' largest magnitudes, widened by a margin for rounding
+  // (polynomial.cpp).
+  std::pair<double, double> bounds(double r) const {
+    double spread = 0.0, size = std::abs(a[0]);
+    double power = 1.0;
+    for (std::size_t i = 1; i < n; ++i) {
+      power *= r;
+      spread += std::abs(a[i]) * power;
+      size += std::abs(a[i]) * power;
+    }
+    const double margin = kBoundMargin * size + kLeastMargin;
+    return {a[0] - spread - margin, a[0] + spread + margin};
+  }
 };
 
 }  // namespace equilibrium
