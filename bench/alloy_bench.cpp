@@ -20,8 +20,8 @@
 namespace {
 
 struct LeadTin {
-  LeadTin() : system(read()), solver(system), models(equilibrium::phase_models(system)),
-              map(equilibrium::compute_map(system, {400, 610, 1})), points(solver, models, map.invariants) {}
+  LeadTin() : system(read()), solver(system),
+              map(equilibrium::compute_map(system, {400, 610, 1})), points(solver, map.invariants) {}
   static equilibrium::System read() {
     std::ifstream file(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/pb-sn-eutectic.txt");
     std::stringstream contents;
@@ -32,7 +32,6 @@ struct LeadTin {
   }
   equilibrium::System system;
   equilibrium::EnvelopeSolver solver;
-  std::vector<std::unique_ptr<equilibrium::PhaseModel>> models;
   equilibrium::PhaseMap map;
   equilibrium::PointCalculator points;
 };
@@ -56,7 +55,7 @@ void ScheilPath(benchmark::State& state) {
   LeadTin lead_tin;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        equilibrium::scheil_path(lead_tin.points, lead_tin.models, lead_tin.map.invariants, 0.1, kThousand).size());
+        equilibrium::scheil_path(lead_tin.points, lead_tin.map.invariants, 0.1, kThousand).size());
   state.counters["temperatures"] = double(kThousand.size());
 }
 

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "equilibrium/binary_selection.h"
-#include "equilibrium/compound_energy.h"
+#include "equilibrium/two_sublattice_phase.h"
 #include "equilibrium/database_system.h"
 #include "equilibrium/phase_mapping.h"
 #include "tdb/tdb_reader.h"
@@ -50,10 +50,11 @@ void LavesMinimum(benchmark::State& state, const std::string& file, const std::s
     double sum = 0.0;
     ordered = 0;
     for (const equilibrium::Phase& phase : system.phases) {
-      if (!phase.model || phase.model->kind() != equilibrium::PhaseKind::two_sublattice_mixing) continue;
+      const auto* two = dynamic_cast<const equilibrium::TwoSublatticePhase*>(phase.model.get());
+      if (!two) continue;
       ++ordered;
       for (int t = 0; t < temperatures; ++t) {
-        const auto at = phase.model->at_temperature(grid.from + t * grid.step);
+        const auto at = two->at_temperature(grid.from + t * grid.step);
         for (int k = 1; k < 1000; ++k) sum += at.G(k / 1000.0, 1.0 - k / 1000.0);
       }
     }

@@ -18,7 +18,7 @@ namespace equilibrium {
 // Special cases: a zero curvature or coinciding compositions make the system
 // singular: no result. A pair that ends within 1e-9 of each other is no
 // tangent either (the trivial solution of a phase against itself).
-// A compound held at its point x_p (PhaseAtT::point) takes no unknown: the
+// A compound held at its point x_p (PhaseCurve::point) takes no unknown: the
 // tangent from that point to the other curve is Newton's method in the other
 // logit alone, on the line's height at x_p, (1−x_p)·μA + x_p·μB, equal to the
 // point's G; its u-derivative is S·(x_p − x). Two held points are joined by
@@ -37,9 +37,9 @@ namespace {
 constexpr double kMaxStep = 2.0;
 
 // The composition of `curve` whose tangent passes through `point`'s G at its point.
-std::optional<Composition> tangent_to_point(const PhaseAtT& curve, const PhaseAtT& point, double x) {
+std::optional<Composition> tangent_to_point(const PhaseCurve& curve, const PhaseCurve& point, double x) {
   if (!(x > 0.0 && x < 1.0)) return std::nullopt;
-  const double x_p = *point.point;
+  const double x_p = *point.point();
   const double G_p = point.G(Composition::from_x(x_p));
   const double relative_weight = curve.keeps_minor_fraction() ? kMinorFractionWeight : 0.0;
   Composition c = Composition::from_x(x);
@@ -70,15 +70,16 @@ std::optional<Composition> tangent_to_point(const PhaseAtT& curve, const PhaseAt
 
 }  // namespace
 
-std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseAtT& b, double x_a, double x_b) {
-  if (a.point && b.point) {
-    if (*a.point == *b.point) return std::nullopt;
-    const double xa = *a.point, xb = *b.point;
+std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const PhaseCurve& b, double x_a, double x_b) {
+  const std::optional<double> a_point = a.point(), b_point = b.point();
+  if (a_point && b_point) {
+    if (*a_point == *b_point) return std::nullopt;
+    const double xa = *a_point, xb = *b_point;
     return TangentPair{xa, xb, 1.0 - xa, 1.0 - xb};
   }
-  if (a.point || b.point) {
-    const bool b_held = b.point.has_value();
-    const double x_p = b_held ? *b.point : *a.point;
+  if (a_point || b_point) {
+    const bool b_held = b_point.has_value();
+    const double x_p = b_held ? *b_point : *a_point;
     const auto c = b_held ? tangent_to_point(a, b, x_a) : tangent_to_point(b, a, x_b);
     if (!c || std::fabs(c->x - x_p) < kTrivialTangent) return std::nullopt;
     if (b_held) return TangentPair{c->x, x_p, c->y, 1.0 - x_p};

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/phase_curve.h"
 
 namespace equilibrium {
 
@@ -18,6 +18,6 @@ struct TangentPair {
 // Newton's method from (x_a, x_b) on μA(a, x_a) = μA(b, x_b) and
 // μB(a, x_a) = μB(b, x_b). Nothing when it does not converge, or when the two
 // compositions run together (a phase against itself away from a gap).
-std::optional<TangentPair> refine_common_tangent(const PhaseAtT& a, const PhaseAtT& b, double x_a, double x_b);
+std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const PhaseCurve& b, double x_a, double x_b);
 
 }  // namespace equilibrium

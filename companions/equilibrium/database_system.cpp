@@ -5,8 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "equilibrium/compound_energy.h"
+#include "equilibrium/sublattice_phase.h"
 #include "equilibrium/invariant_solver.h"
+#include "equilibrium/phase_model.h"
 
 namespace equilibrium {
 
@@ -23,7 +24,7 @@ System database_system(const BinarySelection& selection) {
     phase.name = description.name;
     phase.liquid = description.liquid;
     try {
-      phase.model = std::make_shared<const CompoundEnergy>(description, selection.A.name, selection.B.name);
+      phase.model = sublattice_phase(description, selection.A.name, selection.B.name);
     } catch (const std::invalid_argument& error) {
       throw std::invalid_argument("line " + std::to_string(description.line) + ": phase " + description.name + ": " +
                                   error.what());
@@ -37,7 +38,7 @@ double default_database_from() { return kFrom; }
 
 double default_database_to(const System& system) {
   double melting = kFrom;
-  for (const Invariant& point : melting_points(system, kFrom, kMeltingSearchTo))
+  for (const Invariant& point : melting_points(phase_models(system), kFrom, kMeltingSearchTo))
     if (point.kind == InvariantKind::Melting) melting = std::max(melting, point.T);
   return std::ceil((melting + kAboveMelting) / 10.0) * 10.0;
 }

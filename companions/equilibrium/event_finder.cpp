@@ -240,7 +240,7 @@ class EventFinder {
   // lines a + b·T cross.
   std::vector<double> pure_transitions(double from, double to) const {
     std::vector<double> found =
-        equilibrium::pure_transitions(system_, from - 2 * kAroundTransition, to + 2 * kAroundTransition);
+        equilibrium::pure_transitions(solver_.models(), from - 2 * kAroundTransition, to + 2 * kAroundTransition);
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end(),
                             [](double a, double b) { return b - a < 4 * kAroundTransition; }),
@@ -262,7 +262,7 @@ class EventFinder {
   // An invariant solved at T, with its kind.
   Invariant named(double T, std::vector<int> phases, std::vector<double> compositions,
                   MiddlePhase middle = MiddlePhase::Above) const {
-    const InvariantKind kind = invariant_kind(system_, phases, compositions, middle);
+    const InvariantKind kind = invariant_kind(solver_.models(), phases, compositions, middle);
     return {T, kind, std::move(phases), std::move(compositions)};
   }
 
@@ -289,13 +289,14 @@ class EventFinder {
       const TieLine& right = longer.tielines[middle];
       const std::array<int, 3> phases{longer.phases[middle - 1], longer.phases[middle], longer.phases[middle + 1]};
       const std::array<double, 3> start{left.x_a, 0.5 * (left.x_b + right.x_a), right.x_b};
-      const auto point = solve_three_phase(system_, {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, start);
+      const auto point = solve_three_phase(solver_.models(), {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, start);
       if (!point || !within(point->T) || !(point->x[1] - point->x[0] > kDistinctCompositions) ||
           !(point->x[2] - point->x[1] > kDistinctCompositions))
         return false;
       Invariant invariant = named(point->T, {phases.begin(), phases.end()}, {point->x.begin(), point->x.end()},
                                   shape.upper_longer ? MiddlePhase::Above : MiddlePhase::Below);
-      if (std::none_of(phases.begin(), phases.end(), [&](int p) { return system_.phases[std::size_t(p - 1)].model; }))
+      if (std::all_of(phases.begin(), phases.end(),
+                      [&](int p) { return solver_.models()[std::size_t(p - 1)]->keeps_minor_fraction(); }))
         invariant.complements.assign(point->y.begin(), point->y.end());
       found_.push_back(std::move(invariant));
       return true;
@@ -311,7 +312,7 @@ class EventFinder {
       if (k >= 2 && three_phase(k - 1)) return;
       if (k + 1 < n && three_phase(k)) return;
       const TieLine& gap = longer.tielines[k - 1];
-      const auto point = solve_critical(system_.phases[std::size_t(gap.phase_a - 1)], T0, 0.5 * (gap.x_a + gap.x_b));
+      const auto point = solve_critical(*solver_.models()[std::size_t(gap.phase_a - 1)], T0, 0.5 * (gap.x_a + gap.x_b));
       if (point && within(point->T) && point->x > gap.x_a - kCriticalOutsideGap &&
           point->x < gap.x_b + kCriticalOutsideGap)
         found_.push_back(named(point->T, {gap.phase_a}, {point->x}));
@@ -320,7 +321,7 @@ class EventFinder {
     } else if (shape.change == Change::Congruent) {
       const int a = longer.phases[k - 1], b = longer.phases[k];
       const double x = 0.5 * (longer.tielines[k - 1].x_b + longer.tielines[k].x_a);
-      const auto point = solve_congruent(system_.phases[std::size_t(a - 1)], system_.phases[std::size_t(b - 1)], T0, x);
+      const auto point = solve_congruent(*solver_.models()[std::size_t(a - 1)], *solver_.models()[std::size_t(b - 1)], T0, x);
       if (point && within(point->T) && point->x > 0.0 && point->x < 1.0)
         found_.push_back(named(point->T, {std::min(a, b), std::max(a, b)}, {point->x, point->x}));
       else

@@ -2,9 +2,9 @@
 
 namespace equilibrium {
 
-InvariantKind invariant_kind(const System& system, std::span<const int> phases, std::span<const double> compositions,
+InvariantKind invariant_kind(const PhaseModels& models, std::span<const int> phases, std::span<const double> compositions,
                              MiddlePhase middle) {
-  const auto liquid = [&](int phase) { return system.phases[std::size_t(phase - 1)].liquid; };
+  const auto liquid = [&](int phase) { return models[std::size_t(phase - 1)]->liquid(); };
   if (compositions.empty()) return InvariantKind::Unsolved;
   if (phases.size() == 1) return InvariantKind::Critical;
   if (phases.size() == 2) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "equilibrium/phase_map.h"
+#include "equilibrium/phase_model.h"
 
 namespace equilibrium {
 
@@ -14,7 +15,7 @@ namespace equilibrium {
 // forms on cooling, the peritectic family).
 enum class MiddlePhase { Above, Below };
 
-// The kind of an invariant of `system` at which `phases` meet (numbered from
+// The kind of an invariant of the phases `models` at which `phases` meet (numbered from
 // 1, in order of composition; at a pure component, the phase stable below
 // first) at `compositions`. The cases, decided in this order:
 // - no compositions: unsolved, a change seen within a bracket;
@@ -33,7 +34,7 @@ enum class MiddlePhase { Above, Below };
 // - three phases, the middle one stable only below: syntectic with two outer
 //   liquids, peritectic with one, peritectoid with none.
 // `middle` tells only three phases apart.
-InvariantKind invariant_kind(const System& system, std::span<const int> phases, std::span<const double> compositions,
+InvariantKind invariant_kind(const PhaseModels& models, std::span<const int> phases, std::span<const double> compositions,
                              MiddlePhase middle = MiddlePhase::Above);
 
 }  // namespace equilibrium

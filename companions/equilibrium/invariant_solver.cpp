@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "equilibrium/gibbs_energy.h"
 #include "equilibrium/invariant_kind.h"
+#include "equilibrium/phase_curve.h"
 #include "equilibrium/tolerances.h"
 
 namespace equilibrium {
@@ -88,7 +88,7 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
 // Accuracy: iterates until T moves by less than 1e-10 K and every composition
 // by less than 1e-14, or the steps stop shrinking at the residuals' rounding
 // (below 1e-5 K and 1e-9).
-std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std::array<int, 3>& phases, double T,
+std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, const std::array<int, 3>& phases, double T,
                                                  const std::array<double, 3>& x) {
   std::array<double, 3> u{};
   // A start that rounded to a pure component (a phase that hardly dissolves
@@ -100,28 +100,28 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
   }
   // The composition of each phase that is a point, if it is one.
   std::array<std::optional<double>, 3> compound_at{};
-  for (int k = 0; k < 3; ++k) compound_at[std::size_t(k)] = PhaseAtT::of(system.phases[phases[k]], T).point;
+  for (int k = 0; k < 3; ++k) compound_at[std::size_t(k)] = models[phases[k]]->curve_at(T)->point();
   // A step in u is a relative step of the minor fraction, which counts near
-  // an end where every curve keeps it (PhaseAtT::keeps_minor_fraction).
+  // an end where every curve keeps it (PhaseCurve::keeps_minor_fraction).
   double relative_weight = kMinorFractionWeight;
   for (int k = 0; k < 3; ++k)
-    if (system.phases[phases[k]].model) relative_weight = 0.0;
+    if (!models[phases[k]]->keeps_minor_fraction()) relative_weight = 0.0;
   double previous = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     std::array<Composition, 3> c;
-    std::array<PhaseAtT, 3> at, slope;
+    std::array<std::unique_ptr<const PhaseCurve>, 3> at, slope;
     for (int k = 0; k < 3; ++k) {
       c[k] = Composition::from_logit(u[k]);
-      at[k] = PhaseAtT::of(system.phases[phases[k]], T);
-      slope[k] = PhaseAtT::slope_at(system.phases[phases[k]], T);
+      at[k] = models[phases[k]]->curve_at(T);
+      slope[k] = models[phases[k]]->slope_at(T);
     }
     std::array<double, 3> S{}, muA{}, muB{}, muA_T{}, muB_T{};
     for (int k = 0; k < 3; ++k) {
-      S[k] = at[k].scaled_curvature(c[k]);
-      muA[k] = at[k].mu_A(c[k]);
-      muB[k] = at[k].mu_B(c[k]);
-      muA_T[k] = slope[k].mu_A(c[k]);
-      muB_T[k] = slope[k].mu_B(c[k]);
+      S[k] = at[k]->scaled_curvature(c[k]);
+      muA[k] = at[k]->mu_A(c[k]);
+      muB[k] = at[k]->mu_B(c[k]);
+      muA_T[k] = slope[k]->mu_A(c[k]);
+      muB_T[k] = slope[k]->mu_B(c[k]);
     }
     std::array<std::array<double, 4>, 4> J{};
     std::array<double, 4> r{};
@@ -136,9 +136,9 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
         const auto line = [x_p](double mu_A, double mu_B) {
           return x_p == 1.0 ? mu_B : x_p == 0.0 ? mu_A : (1.0 - x_p) * mu_A + x_p * mu_B;
         };
-        r[row] = -(line(muA[1], muB[1]) - at[k].G(held));
+        r[row] = -(line(muA[1], muB[1]) - at[k]->G(held));
         const double rise = x_p == 1.0 ? c[1].y : x_p == 0.0 ? -c[1].x : x_p - c[1].x;
-        J[row] = {line(muA_T[1], muB_T[1]) - slope[k].G(held), 0.0, rise * S[1], 0.0};
+        J[row] = {line(muA_T[1], muB_T[1]) - slope[k]->G(held), 0.0, rise * S[1], 0.0};
         r[row + 1] = 0.0;
         J[row + 1] = {};
         J[row + 1][std::size_t(k + 1)] = 1.0;
@@ -184,11 +184,11 @@ std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std
 // temperature derivatives (G″ and G‴ formed with the temperature
 // coefficients) as the Jacobian. Accuracy: to 1e-10 K and 1e-14 in x, or the
 // residuals' rounding.
-std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) {
+std::optional<PointInTx> solve_critical(const PhaseModel& phase, double T, double x) {
   return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
                                  std::array<std::array<double, 2>, 2>& J) {
-    const PhaseAtT p = PhaseAtT::of(phase, t);
-    const PhaseAtT slope = PhaseAtT::slope_at(phase, t);
+    const std::unique_ptr<const PhaseCurve> p_at = phase.curve_at(t), slope_at = phase.slope_at(t);
+    const PhaseCurve &p = *p_at, &slope = *slope_at;
     r = {p.G_2(c), p.G_3(c)};
     J = {{{slope.G_2(c), p.G_3(c)}, {slope.G_3(c), p.G_4(c)}}};
   });
@@ -199,15 +199,15 @@ std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x) 
 // temperature derivative (the difference of the entropies) carries the step.
 // Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
 // A compound melts at its point: G_a = G_b there, Newton's method in T alone.
-std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x) {
-  std::optional<double> point = PhaseAtT::of(a, T).point;
-  if (!point) point = PhaseAtT::of(b, T).point;
+std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& b, double T, double x) {
+  std::optional<double> point = a.curve_at(T)->point();
+  if (!point) point = b.curve_at(T)->point();
   if (point) {
     const Composition held = Composition::from_x(*point);
     double previous = 1.0;
     for (int step = 0; step < kMaxSteps; ++step) {
-      const double difference = PhaseAtT::of(a, T).G(held) - PhaseAtT::of(b, T).G(held);
-      const double slope = PhaseAtT::slope_at(a, T).G(held) - PhaseAtT::slope_at(b, T).G(held);
+      const double difference = a.curve_at(T)->G(held) - b.curve_at(T)->G(held);
+      const double slope = a.slope_at(T)->G(held) - b.slope_at(T)->G(held);
       const double dT = std::clamp(-difference / slope, -50.0, 50.0);
       if (!std::isfinite(dT)) return std::nullopt;
       T += dT;
@@ -219,8 +219,9 @@ std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double 
   }
   return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
                                  std::array<std::array<double, 2>, 2>& J) {
-    const PhaseAtT pa = PhaseAtT::of(a, t), pb = PhaseAtT::of(b, t);
-    const PhaseAtT slope_a = PhaseAtT::slope_at(a, t), slope_b = PhaseAtT::slope_at(b, t);
+    const std::unique_ptr<const PhaseCurve> a_at = a.curve_at(t), b_at = b.curve_at(t);
+    const std::unique_ptr<const PhaseCurve> a_slope = a.slope_at(t), b_slope = b.slope_at(t);
+    const PhaseCurve &pa = *a_at, &pb = *b_at, &slope_a = *a_slope, &slope_b = *b_slope;
     r = {pa.G(c) - pb.G(c), pa.G_1(c) - pb.G_1(c)};
     J = {{{slope_a.G(c) - slope_b.G(c), r[1]}, {slope_a.G_1(c) - slope_b.G_1(c), pa.G_2(c) - pb.G_2(c)}}};
   });
@@ -239,12 +240,12 @@ struct PureTransition {
 // crossing temperature past the current one. Lines that coincide are one.
 // The lowest phase at one end of the composition range at T; phases whose
 // range stops short of that end are never lowest there.
-std::size_t lowest_at_end(const System& system, int end, double T) {
+std::size_t lowest_at_end(const PhaseModels& models, int end, double T) {
   const Composition c = Composition::from_x(end == 0 ? 0.0 : 1.0);
   std::size_t lowest = 0;
   double least = std::numeric_limits<double>::infinity();
-  for (std::size_t p = 0; p < system.phases.size(); ++p) {
-    const double g = PhaseAtT::of(system.phases[p], T).G(c);
+  for (std::size_t p = 0; p < models.size(); ++p) {
+    const double g = models[p]->curve_at(T)->G(c);
     if (g < least) {
       least = g;
       lowest = p;
@@ -257,19 +258,19 @@ std::size_t lowest_at_end(const System& system, int end, double T) {
 // lowest phase at each end sampled every kelvin (and at both limits), each
 // change bisected to 1e-9 K. Two changes within one kelvin of each other can
 // be missed; no assessed element has two so close.
-std::vector<PureTransition> sampled_transitions(const System& system, double from, double to) {
+std::vector<PureTransition> sampled_transitions(const PhaseModels& models, double from, double to) {
   std::vector<PureTransition> found;
   for (int end = 0; end < 2; ++end) {
     double T = from;
-    std::size_t current = lowest_at_end(system, end, T);
+    std::size_t current = lowest_at_end(models, end, T);
     while (T < to) {
       const double next_T = std::min(to, std::floor(T) + 1.0);
-      const std::size_t next = lowest_at_end(system, end, next_T);
+      const std::size_t next = lowest_at_end(models, end, next_T);
       if (next != current) {
         double lo = T, hi = next_T;
         while (hi - lo > kPureTransitionBracket) {
           const double mid = 0.5 * (lo + hi);
-          (lowest_at_end(system, end, mid) == current ? lo : hi) = mid;
+          (lowest_at_end(models, end, mid) == current ? lo : hi) = mid;
         }
         found.push_back({0.5 * (lo + hi), end, current, next});
       }
@@ -280,21 +281,22 @@ std::vector<PureTransition> sampled_transitions(const System& system, double fro
   return found;
 }
 
-std::vector<PureTransition> transitions(const System& system, double from, double to) {
-  for (const Phase& phase : system.phases)
-    if (phase.model) return sampled_transitions(system, from, to);
+std::vector<PureTransition> transitions(const PhaseModels& models, double from, double to) {
+  std::vector<LinearEnds> ends;
+  for (const auto& model : models) {
+    const std::optional<LinearEnds> linear = model->linear_ends();
+    if (!linear) return sampled_transitions(models, from, to);
+    ends.push_back(*linear);
+  }
   std::vector<PureTransition> found;
-  const std::size_t n = system.phases.size();
+  const std::size_t n = models.size();
   if (n == 0 || !(to >= from)) return found;
   for (int end = 0; end < 2; ++end) {
-    const auto line = [&](std::size_t p) -> const Linear& { return end == 0 ? system.phases[p].GA : system.phases[p].GB; };
+    const auto line = [&](std::size_t p) -> const Linear& { return end == 0 ? ends[p].A : ends[p].B; };
     // Of phases equal at the end, the one that stays lower inside is the one
     // stable there: the slope of G − R·T·x·ln x (at A) as x leaves the end,
     // GB − GA + Ω(0), or its mirror at B.
-    const auto inner = [&](std::size_t p, double T) {
-      const PhaseAtT at = PhaseAtT::of(system.phases[p], T);
-      return end == 0 ? at.GB - at.GA + at.omega(0.0) : at.GA - at.GB + at.omega(1.0);
-    };
+    const auto inner = [&](std::size_t p, double T) { return models[p]->leaving_slope(end, T); };
     const auto lower = [&](std::size_t p, std::size_t q, double T) {
       const double gp = line(p).at(T), gq = line(q).at(T);
       return gp < gq || (gp == gq && inner(p, T) < inner(q, T));
@@ -325,22 +327,22 @@ std::vector<PureTransition> transitions(const System& system, double from, doubl
 
 }  // namespace
 
-std::vector<Invariant> melting_points(const System& system, double from, double to) {
+std::vector<Invariant> melting_points(const PhaseModels& models, double from, double to) {
   std::vector<Invariant> found;
-  for (const PureTransition& t : transitions(system, from, to)) {
-    const bool solid_below = !system.phases[t.from_phase].liquid;
+  for (const PureTransition& t : transitions(models, from, to)) {
+    const bool solid_below = !models[t.from_phase]->liquid();
     if (!solid_below) continue;
     const double x = t.end == 0 ? 0.0 : 1.0;
     Invariant invariant{t.T, InvariantKind::Unsolved, {int(t.from_phase) + 1, int(t.to_phase) + 1}, {x, x}};
-    invariant.kind = invariant_kind(system, invariant.phases, invariant.compositions);
+    invariant.kind = invariant_kind(models, invariant.phases, invariant.compositions);
     found.push_back(std::move(invariant));
   }
   return found;
 }
 
-std::vector<double> pure_transitions(const System& system, double from, double to) {
+std::vector<double> pure_transitions(const PhaseModels& models, double from, double to) {
   std::vector<double> found;
-  for (const PureTransition& t : transitions(system, from, to)) found.push_back(t.T);
+  for (const PureTransition& t : transitions(models, from, to)) found.push_back(t.T);
   return found;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "equilibrium/phase_map.h"
+#include "equilibrium/phase_model.h"
 
 namespace equilibrium {
 
@@ -19,7 +20,7 @@ struct ThreePhasePoint {
 
 // Three phases (from 0; one may appear twice, for a gap) with equal chemical
 // potentials of A and B, by Newton's method from (T, x).
-std::optional<ThreePhasePoint> solve_three_phase(const System& system, const std::array<int, 3>& phases, double T,
+std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, const std::array<int, 3>& phases, double T,
                                                  const std::array<double, 3>& x);
 
 struct PointInTx {
@@ -28,19 +29,19 @@ struct PointInTx {
 };
 
 // Where G″ = G‴ = 0 in one phase: the top (or bottom) of its miscibility gap.
-std::optional<PointInTx> solve_critical(const Phase& phase, double T, double x);
+std::optional<PointInTx> solve_critical(const PhaseModel& phase, double T, double x);
 
 // Where two phases touch with one composition: G_a = G_b and G_a′ = G_b′.
-std::optional<PointInTx> solve_congruent(const Phase& a, const Phase& b, double T, double x);
+std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& b, double T, double x);
 
 // Where the phase of lowest energy at pure A (x = 0) or pure B (x = 1)
 // changes within [from, to]: from a phase that is not liquid to a liquid (a
 // melting point) or to another that is not liquid (an allotropic
 // transformation). The pure energies are linear in T, so these are exact.
-std::vector<Invariant> melting_points(const System& system, double from, double to);
+std::vector<Invariant> melting_points(const PhaseModels& models, double from, double to);
 
 // Every temperature within [from, to] at which the phase of lowest energy at
 // either end changes, whatever the phases.
-std::vector<double> pure_transitions(const System& system, double from, double to);
+std::vector<double> pure_transitions(const PhaseModels& models, double from, double to);
 
 }  // namespace equilibrium

@@ -6,8 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "equilibrium/answer_file_phase.h"
 #include "equilibrium/common_tangent.h"
-#include "equilibrium/compound_energy.h"
 #include "equilibrium/tolerances.h"
 
 // Method, at one temperature:
@@ -63,7 +63,7 @@ void swap_ends(TangentPair& pair) {
 
 // A solved tangent into its tie-line, with the complements where both curves
 // keep them: a database curve's 1 − x near x = 1 holds no more than x does.
-void take_solved(TieLine& tie, const TangentPair& pair, const PhaseAtT& a, const PhaseAtT& b) {
+void take_solved(TieLine& tie, const TangentPair& pair, const PhaseCurve& a, const PhaseCurve& b) {
   tie.x_a = pair.x_a;
   tie.x_b = pair.x_b;
   if (a.keeps_minor_fraction() && b.keeps_minor_fraction()) {
@@ -97,13 +97,14 @@ double polish_minimum(double lo, double hi, double start, const std::function<do
 // not stable, and the outer two are joined by their own common tangent. The
 // hull can keep such a phase when it lies within a rounding of the tangent at
 // the sampled compositions but not at the refined ones.
-void join_over_raised_phases(const std::vector<PhaseAtT>& at, Envelope& envelope, double tolerance) {
+void join_over_raised_phases(const std::vector<std::unique_ptr<const PhaseCurve>>& at, Envelope& envelope,
+                             double tolerance) {
   for (std::size_t k = 0; k + 1 < envelope.tielines.size();) {
     const TieLine& left = envelope.tielines[k];
     const TieLine& right = envelope.tielines[k + 1];
-    const PhaseAtT& outer_a = at[std::size_t(left.phase_a - 1)];
-    const PhaseAtT& outer_b = at[std::size_t(right.phase_b - 1)];
-    const PhaseAtT& middle = at[std::size_t(left.phase_b - 1)];
+    const PhaseCurve& outer_a = *at[std::size_t(left.phase_a - 1)];
+    const PhaseCurve& outer_b = *at[std::size_t(right.phase_b - 1)];
+    const PhaseCurve& middle = *at[std::size_t(left.phase_b - 1)];
     const double g_a = outer_a.G(Composition::from_x(left.x_a));
     const double slope = (outer_b.G(Composition::from_x(right.x_b)) - g_a) / (right.x_b - left.x_a);
     double raised = -std::numeric_limits<double>::infinity();
@@ -138,32 +139,15 @@ std::vector<SinglePhaseRange> Envelope::single_phase_ranges() const {
   return ranges;
 }
 
-EnvelopeSolver::EnvelopeSolver(System system) : system_(std::move(system)), grid_(make_grid()) {
-  // A compound exists at its own composition only, which the grid must hold.
-  // An ordered phase's G bends so sharply about its ideal compositions that
-  // a tangent from a grid point a thousandth away need not converge: half
-  // decades about each bring the hull's vertex close.
-  for (const Phase& phase : system_.phases) {
-    if (!phase.model || phase.model->kind() == PhaseKind::solution) continue;
-    const bool ordered = phase.model->kind() == PhaseKind::two_sublattice_mixing;
-    for (double x : phase.model->ordered_compositions()) {
-      if (!(x > 0.0 && x < 1.0)) continue;
-      grid_.push_back(Composition::from_x(x));
-      for (int half = 6; ordered && half <= 20; ++half)
-        for (double side : {-1.0, 1.0})
-          if (const double near = x + side * std::pow(10.0, -half / 2.0); near > 0.0 && near < 1.0)
-            grid_.push_back(Composition::from_x(near));
-    }
-  }
+EnvelopeSolver::EnvelopeSolver(const System& system) : models_(phase_models(system)), grid_(make_grid()) {
+  for (const auto& model : models_)
+    for (double x : model->grid_compositions()) grid_.push_back(Composition::from_x(x));
   std::sort(grid_.begin(), grid_.end(), [](const Composition& a, const Composition& b) { return a.x < b.x; });
 }
 
 double EnvelopeSolver::energy_tolerance(double T) const {
   double largest = std::fabs(kGasConstant * T);
-  for (const Phase& phase : system_.phases) {
-    const PhaseAtT p = PhaseAtT::of(phase, T);
-    for (double value : {p.GA, p.GB, p.L1, p.L2, p.L3}) largest = std::max(largest, std::fabs(value));
-  }
+  for (const auto& model : models_) largest = model->curve_at(T)->energy_scale(largest);
   return kRelativeEnergyTolerance * std::max(largest, 1.0);
 }
 
@@ -177,10 +161,10 @@ struct EnvelopeSolver::Candidate {
 Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
   Envelope envelope;
   envelope.T = T;
-  const std::size_t n = system_.phases.size();
+  const std::size_t n = models_.size();
   if (n == 0) return envelope;
-  std::vector<PhaseAtT> at;
-  for (const Phase& phase : system_.phases) at.push_back(PhaseAtT::of(phase, T));
+  Curves at;
+  for (const auto& model : models_) at.push_back(model->curve_at(T));
 
   // The grid is sorted already: only the compositions added to it are, and
   // then merged in.
@@ -215,14 +199,14 @@ Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
 }
 
 // The energies of the last assembly, on its samples, less its common line.
-void EnvelopeSolver::measure_heights(const std::vector<PhaseAtT>& at, Envelope& envelope) const {
+void EnvelopeSolver::measure_heights(const Curves& at, Envelope& envelope) const {
   const std::size_t n = at.size();
   const std::size_t m = points_.size();
   envelope.height.assign(n, std::numeric_limits<double>::infinity());
   if (envelope.phases.empty() || reduced_.size() != n * m) return;
   for (int phase : envelope.phases) envelope.height[std::size_t(phase - 1)] = 0.0;
   const auto reduced_at_end = [&](int phase, double x) {
-    return at[std::size_t(phase - 1)].G(Composition::from_x(x)) - (ref_A_ * (1.0 - x) + ref_B_ * x);
+    return at[std::size_t(phase - 1)]->G(Composition::from_x(x)) - (ref_A_ * (1.0 - x) + ref_B_ * x);
   };
   std::vector<std::pair<double, double>> ends;  // each tie-line's reduced energies at its ends
   for (const TieLine& t : envelope.tielines) ends.emplace_back(reduced_at_end(t.phase_a, t.x_a), reduced_at_end(t.phase_b, t.x_b));
@@ -243,40 +227,76 @@ void EnvelopeSolver::measure_heights(const std::vector<PhaseAtT>& at, Envelope& 
   }
 }
 
-bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelope, std::vector<double>& trouble) {
+// Trouble spots of one round: compositions to add to the samples.
+struct EnvelopeSolver::Trouble {
+  std::vector<double>& list;
+  void add(double x) {
+    if (list.size() < kMaxTroublePerRound) list.push_back(x);
+  }
+};
+
+bool EnvelopeSolver::assemble(const Curves& at, Envelope& envelope, std::vector<double>& list) {
+  const double eps = energy_tolerance(envelope.T);
+  sample(at, eps);
+  const std::vector<Candidate> candidates = lower_hull(eps);
+  if (hull_.empty()) return true;
+  Trouble trouble{list};
+  refine_segments(at, candidates, envelope, trouble);
+  join_over_raised_phases(at, envelope, kBulgeOfTolerance * eps);
+  for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {
+    if (envelope.tielines[k - 1].x_b > envelope.tielines[k].x_a) {
+      trouble.add(envelope.tielines[k - 1].x_b);
+      trouble.add(envelope.tielines[k].x_a);
+      trouble.add(0.5 * (envelope.tielines[k - 1].x_b + envelope.tielines[k].x_a));
+    }
+  }
+  check_phases(at, envelope, eps, trouble);
+  return list.empty();
+}
+
+void EnvelopeSolver::sample(const Curves& at, double eps) {
   const std::size_t n = at.size();
   const std::size_t m = points_.size();
-  const double eps = energy_tolerance(envelope.T);
-
-  ref_A_ = at[0].GA;
-  ref_B_ = at[0].GB;
-  for (const PhaseAtT& p : at) {
-    ref_A_ = std::min(ref_A_, p.GA);
-    ref_B_ = std::min(ref_B_, p.GB);
+  ref_A_ = at[0]->G_end_A();
+  ref_B_ = at[0]->G_end_B();
+  for (const auto& p : at) {
+    ref_A_ = std::min(ref_A_, p->G_end_A());
+    ref_B_ = std::min(ref_B_, p->G_end_B());
   }
-  const auto reference = [&](const Composition& c) { return ref_A_ * c.y + ref_B_ * c.x; };
 
   // A later round keeps every earlier sample and its energies: only the
-  // compositions it added are evaluated.
+  // compositions it added are evaluated, each phase's in one call.
   previous_reduced_.swap(reduced_);
   const std::size_t previous_m = previous_points_.size();
   reduced_.assign(n * m, 0.0);
   lowest_.assign(m, 0);
+  constexpr std::size_t kFresh = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> source(m, kFresh);  // each known sample's index in the previous round
+  fresh_.clear();
   std::size_t earlier = 0;
   for (std::size_t i = 0; i < m; ++i) {
     while (earlier < previous_m && previous_points_[earlier].x < points_[i].x) ++earlier;
-    const bool known = earlier < previous_m && previous_points_[earlier].x == points_[i].x;
-    const double line = reference(points_[i]);
-    for (std::size_t p = 0; p < n; ++p) {
-      const double g = known ? previous_reduced_[p * previous_m + earlier] : at[p].G(points_[i]) - line;
-      reduced_[p * m + i] = g;
-      if (p > 0 && g < reduced_[lowest_[i] * m + i]) lowest_[i] = int(p);
-    }
+    if (earlier < previous_m && previous_points_[earlier].x == points_[i].x) source[i] = earlier;
+    else fresh_.push_back(points_[i]);
   }
+  fresh_G_.resize(fresh_.size());
+  for (std::size_t p = 0; p < n; ++p) {
+    at[p]->G_each(fresh_, fresh_G_);
+    std::size_t f = 0;
+    for (std::size_t i = 0; i < m; ++i)
+      reduced_[p * m + i] = source[i] != kFresh ? previous_reduced_[p * previous_m + source[i]]
+                                                : fresh_G_[f++] - reference(points_[i]);
+  }
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t p = 1; p < n; ++p)
+      if (reduced_[p * m + i] < reduced_[lowest_[i] * m + i]) lowest_[i] = int(p);
   previous_points_ = points_;
-  const auto lowest_g = [&](std::size_t i) { return reduced_[std::size_t(lowest_[i]) * m + i]; };
   settle_ties(m, eps);
+}
 
+std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(double eps) {
+  const std::size_t m = points_.size();
+  const auto lowest_g = [&](std::size_t i) { return reduced_[std::size_t(lowest_[i]) * m + i]; };
   hull_.clear();
   for (std::size_t i = 0; i < m; ++i) {
     if (!std::isfinite(lowest_g(i))) continue;
@@ -289,7 +309,6 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     }
     hull_.push_back(i);
   }
-  if (hull_.empty()) return true;
 
   // Two-phase segments between hull vertices.
   std::vector<Candidate> candidates;
@@ -310,24 +329,26 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     // tolerance; Newton's method tells a real gap from rounding.
     if (depth > kBulgeOfTolerance * eps) candidates.push_back({pa, pa, a, b});
   }
+  return candidates;
+}
 
+void EnvelopeSolver::refine_segments(const Curves& at, const std::vector<Candidate>& candidates, Envelope& envelope,
+                                     Trouble& trouble) const {
+  const std::size_t m = points_.size();
   const auto near = [&](std::size_t vertex, double x) {
     const double lo = vertex >= 3 ? points_[vertex - 3].x : 0.0;
     const double hi = vertex + 3 < m ? points_[vertex + 3].x : 1.0;
     return x >= lo && x <= hi;
   };
-  const auto add_trouble = [&](double x) {
-    if (trouble.size() < kMaxTroublePerRound) trouble.push_back(x);
-  };
   const auto around = [&](std::size_t vertex) {
-    if (vertex > 0) add_trouble(0.5 * (points_[vertex - 1].x + points_[vertex].x));
-    if (vertex + 1 < m) add_trouble(0.5 * (points_[vertex].x + points_[vertex + 1].x));
+    if (vertex > 0) trouble.add(0.5 * (points_[vertex - 1].x + points_[vertex].x));
+    if (vertex + 1 < m) trouble.add(0.5 * (points_[vertex].x + points_[vertex + 1].x));
   };
 
   envelope.phases.push_back(lowest_[hull_.front()] + 1);
   for (const Candidate& c : candidates) {
     const double xa = points_[c.vertex_a].x, xb = points_[c.vertex_b].x;
-    std::optional<TangentPair> refined = refine_common_tangent(at[c.phase_a], at[c.phase_b], xa, xb);
+    std::optional<TangentPair> refined = refine_common_tangent(*at[c.phase_a], *at[c.phase_b], xa, xb);
     // Newton's method may reach a gap's two ends in either order.
     if (refined && c.phase_a == c.phase_b && refined->x_a > refined->x_b) swap_ends(*refined);
     TieLine tie{envelope.T, c.phase_a + 1, xa, c.phase_b + 1, xb};
@@ -336,14 +357,14 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
       // A phase held at its point is there, whichever vertex of its
       // parabola the hull met.
       const auto held_or_near = [&](int phase, std::size_t vertex, double x) {
-        return at[std::size_t(phase)].point.has_value() || near(vertex, x);
+        return at[std::size_t(phase)]->point().has_value() || near(vertex, x);
       };
       if (held_or_near(c.phase_a, c.vertex_a, refined->x_a) && held_or_near(c.phase_b, c.vertex_b, refined->x_b)) {
-        take_solved(tie, *refined, at[c.phase_a], at[c.phase_b]);
+        take_solved(tie, *refined, *at[c.phase_a], *at[c.phase_b]);
         converged = true;
       } else {
-        add_trouble(refined->x_a);
-        add_trouble(refined->x_b);
+        trouble.add(refined->x_a);
+        trouble.add(refined->x_b);
       }
     } else if (c.phase_a == c.phase_b) {
       continue;  // a bulge too shallow to hold a gap
@@ -355,16 +376,11 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     envelope.refined.push_back(converged);
     envelope.phases.push_back(c.phase_b + 1);
   }
-  join_over_raised_phases(at, envelope, kBulgeOfTolerance * eps);
-  for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {
-    if (envelope.tielines[k - 1].x_b > envelope.tielines[k].x_a) {
-      add_trouble(envelope.tielines[k - 1].x_b);
-      add_trouble(envelope.tielines[k].x_a);
-      add_trouble(0.5 * (envelope.tielines[k - 1].x_b + envelope.tielines[k].x_a));
-    }
-  }
+}
 
-  // Every phase against the envelope, piece by piece.
+void EnvelopeSolver::check_phases(const Curves& at, const Envelope& envelope, double eps, Trouble& trouble) const {
+  const std::size_t n = at.size();
+  const std::size_t m = points_.size();
   const std::size_t pieces = 2 * envelope.phases.size() - 1;
   std::size_t i = 0;
   for (std::size_t piece = 0; piece < pieces; ++piece) {
@@ -383,12 +399,12 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
     if (!(hi > lo)) continue;
     double g_a = 0.0, slope = 0.0;
     if (tie) {
-      g_a = at[tie->phase_a - 1].G(Composition::from_x(tie->x_a));
-      slope = (at[tie->phase_b - 1].G(Composition::from_x(tie->x_b)) - g_a) / (tie->x_b - tie->x_a);
+      g_a = at[tie->phase_a - 1]->G(Composition::from_x(tie->x_a));
+      slope = (at[tie->phase_b - 1]->G(Composition::from_x(tie->x_b)) - g_a) / (tie->x_b - tie->x_a);
     }
-    const auto E = [&](const Composition& c) { return tie ? g_a + slope * (c.x - tie->x_a) : at[own].G(c); };
-    const auto E1 = [&](const Composition& c) { return tie ? slope : at[own].G_1(c); };
-    const auto E2 = [&](const Composition& c) { return tie ? 0.0 : at[own].G_2(c); };
+    const auto E = [&](const Composition& c) { return tie ? g_a + slope * (c.x - tie->x_a) : at[own]->G(c); };
+    const auto E1 = [&](const Composition& c) { return tie ? slope : at[own]->G_1(c); };
+    const auto E2 = [&](const Composition& c) { return tie ? 0.0 : at[own]->G_2(c); };
 
     while (i < m && points_[i].x <= lo) ++i;
     std::size_t end = i;
@@ -402,29 +418,29 @@ bool EnvelopeSolver::assemble(const std::vector<PhaseAtT>& at, Envelope& envelop
 
     for (std::size_t q = 0; q < n; ++q) {
       if (int(q) == own) continue;
+      const PhaseCurve& curve = *at[q];
       const auto d = [&](std::size_t j) { return reduced_[q * m + j] - e_reduced[j - i]; };
       for (std::size_t j = i; j < end; ++j) {
         const double dj = d(j);
         if (!std::isfinite(dj)) continue;
         if (dj < -eps) {
-          add_trouble(points_[j].x);
+          trouble.add(points_[j].x);
           break;
         }
         if ((j > i && d(j - 1) < dj) || (j + 1 < end && d(j + 1) < dj)) continue;
         const double left = j > 0 ? points_[j - 1].x : 0.0;
         const double right = j + 1 < m ? points_[j + 1].x : 1.0;
         const double spacing = std::max(points_[j].x - left, right - points_[j].x);
-        const double bound = (std::fabs(at[q].G_2(points_[j])) + std::fabs(E2(points_[j]))) * spacing * spacing;
+        const double bound = (std::fabs(curve.G_2(points_[j])) + std::fabs(E2(points_[j]))) * spacing * spacing;
         if (!(dj < bound + eps)) continue;
         const double x = polish_minimum(std::max(left, lo), std::min(right, hi), points_[j].x,
-                                        [&](const Composition& c) { return at[q].G_1(c) - E1(c); },
-                                        [&](const Composition& c) { return at[q].G_2(c) - E2(c); });
+                                        [&](const Composition& c) { return curve.G_1(c) - E1(c); },
+                                        [&](const Composition& c) { return curve.G_2(c) - E2(c); });
         const Composition c = Composition::from_x(x);
-        if (x > lo && x < hi && at[q].G(c) - E(c) < -eps) add_trouble(x);
+        if (x > lo && x < hi && curve.G(c) - E(c) < -eps) trouble.add(x);
       }
     }
   }
-  return trouble.empty();
 }
 
 void EnvelopeSolver::settle_ties(std::size_t m, double eps) {
@@ -440,11 +456,13 @@ void EnvelopeSolver::settle_ties(std::size_t m, double eps) {
 double EnvelopeSolver::lowest_above_line(double T, double mu_A, double mu_B) {
   double lowest = std::numeric_limits<double>::infinity();
   const auto line = [&](const Composition& c) { return mu_A * c.y + mu_B * c.x; };
-  for (const Phase& phase : system_.phases) {
-    const PhaseAtT p = PhaseAtT::of(phase, T);
+  for (const auto& model : models_) {
+    const std::unique_ptr<const PhaseCurve> curve = model->curve_at(T);
+    const PhaseCurve& p = *curve;
     const std::size_t m = grid_.size();
     std::vector<double> d(m);
-    for (std::size_t j = 0; j < m; ++j) d[j] = p.G(grid_[j]) - line(grid_[j]);
+    p.G_each(grid_, d);
+    for (std::size_t j = 0; j < m; ++j) d[j] = d[j] - line(grid_[j]);
     for (std::size_t j = 0; j < m; ++j) {
       lowest = std::min(lowest, d[j]);
       if ((j > 0 && d[j - 1] < d[j]) || (j + 1 < m && d[j + 1] < d[j])) continue;

@@ -3,11 +3,13 @@
 // itself, with each two-phase segment refined to its exact common tangent.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/phase_curve.h"
 #include "equilibrium/phase_map.h"
+#include "equilibrium/phase_model.h"
 
 namespace equilibrium {
 
@@ -32,7 +34,10 @@ struct Envelope {
 // composition grid and work space between calls.
 class EnvelopeSolver {
  public:
-  explicit EnvelopeSolver(System system);
+  explicit EnvelopeSolver(const System& system);
+
+  // The system's phases, phase k + 1 at index k.
+  const PhaseModels& models() const { return models_; }
 
   // `hints`: compositions to sample besides the grid, such as the ends of the
   // tie-lines of a neighbouring temperature, so that a field narrower than the
@@ -48,8 +53,23 @@ class EnvelopeSolver {
   double energy_tolerance(double T) const;
 
  private:
+  using Curves = std::vector<std::unique_ptr<const PhaseCurve>>;
   struct Candidate;
-  bool assemble(const std::vector<PhaseAtT>& at, Envelope& envelope, std::vector<double>& trouble);
+  struct Trouble;
+  // One round of steps 1 to 4 of the method (lower_envelope.cpp) on the
+  // current samples: true when nothing is left in trouble.
+  bool assemble(const Curves& at, Envelope& envelope, std::vector<double>& trouble);
+  // Step 1: every phase's energy at every sample, less the common line, and
+  // the phase lowest at each sample.
+  void sample(const Curves& at, double eps);
+  // Step 2: the lower convex hull of the lowest energies, and the two-phase
+  // segments between its vertices.
+  std::vector<Candidate> lower_hull(double eps);
+  // Step 3: each segment refined to its common tangent, into the envelope.
+  void refine_segments(const Curves& at, const std::vector<Candidate>& candidates, Envelope& envelope,
+                       Trouble& trouble) const;
+  // Step 4: every phase against the envelope, piece by piece.
+  void check_phases(const Curves& at, const Envelope& envelope, double eps, Trouble& trouble) const;
   // Phases within `eps` of the lowest at a point are equal there: such a
   // point takes the phase of its neighbour when it can, so that rounding
   // does not make two phases alternate along x (two structures of one
@@ -57,15 +77,19 @@ class EnvelopeSolver {
   // right and then the one from the left let the phase that is lowest beyond
   // a run of ties take it over.
   void settle_ties(std::size_t m, double eps);
-  void measure_heights(const std::vector<PhaseAtT>& at, Envelope& envelope) const;
+  void measure_heights(const Curves& at, Envelope& envelope) const;
+  // The common line at c.
+  double reference(const Composition& c) const { return ref_A_ * c.y + ref_B_ * c.x; }
 
-  System system_;
+  PhaseModels models_;
   std::vector<Composition> grid_;
   std::vector<Composition> points_;
   std::vector<double> reduced_;  // G of phase p at point i, less a common line: [p * points + i]
   // The previous round's samples and energies at this temperature.
   std::vector<Composition> previous_points_;
   std::vector<double> previous_reduced_;
+  std::vector<Composition> fresh_;  // the samples of this round not known from the previous one
+  std::vector<double> fresh_G_;     // one phase's energies at them
   double ref_A_ = 0.0, ref_B_ = 0.0;  // the common line's ends: the lowest pure energies
   std::vector<int> lowest_;      // the phase lowest at each point (ties settled)
   std::vector<double> minimum_;  // the lowest reduced energy at each point

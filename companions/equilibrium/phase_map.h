@@ -15,7 +15,7 @@
 
 namespace equilibrium {
 
-class CompoundEnergy;
+class PhaseModel;
 
 // A value a + b·T entered as the pair "a b".
 struct Linear {
@@ -31,8 +31,8 @@ struct Phase {
   std::array<Linear, 3> L;  // interaction: Ω(x) = L1 + L2·x + L3·x²
   bool liquid = false;      // names the kind of an invariant it takes part in
   // A phase of a database: its G comes from this model, and GA, GB and L
-  // are unused.
-  std::shared_ptr<const CompoundEnergy> model;
+  // are unused. phase_model() (phase_model.h) gives every phase's model.
+  std::shared_ptr<const PhaseModel> model;
 };
 
 struct System {

@@ -127,7 +127,7 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
     previous = std::move(envelope);
   }
   if (!map.system.phases.empty()) {
-    const std::vector<Invariant> melting = melting_points(map.system, grid.from, grid.to);
+    const std::vector<Invariant> melting = melting_points(solver.models(), grid.from, grid.to);
     map.invariants.insert(map.invariants.end(), melting.begin(), melting.end());
   }
   std::stable_sort(map.invariants.begin(), map.invariants.end(),

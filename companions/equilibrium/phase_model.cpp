@@ -1,39 +1,39 @@
+// The one place that knows every model: which type a phase's records make.
+// A new model is a file of its own and a line here.
 #include "equilibrium/phase_model.h"
 
-#include "equilibrium/database_phase_model.h"
-#include "equilibrium/gibbs_energy.h"
+#include <cmath>
+
+#include "equilibrium/answer_file_phase.h"
+#include "equilibrium/compound_phase.h"
+#include "equilibrium/solution_phase.h"
+#include "equilibrium/two_sublattice_phase.h"
 
 namespace equilibrium {
 
-// Every quantity of PhaseAtT is linear in its coefficients (R·T among them),
-// and each coefficient is linear in T: the T-derivative of a quantity is the
-// same quantity formed from the coefficients' slopes.
-double AnswerFilePhase::gas_constant() const { return kGasConstant; }
+double PhaseModel::leaving_slope(int, double) const { return std::nan(""); }
 
-PhaseState AnswerFilePhase::at(double x, double T) const {
-  const Composition c = Composition::from_x(x);
-  const PhaseAtT now = PhaseAtT::of(phase_, T);
-  const PhaseAtT slope = PhaseAtT::slope_in_T(phase_);
-  PhaseState s;
-  s.G = now.G(c);
-  s.G_x = now.G_1(c);
-  s.G_xx = now.G_2(c);
-  s.G_T = slope.G(c);
-  s.G_xT = slope.G_1(c);
-  s.G_TT = 0.0;
-  s.mu_A = now.mu_A(c);
-  s.mu_B = now.mu_B(c);
-  s.mu_A_T = slope.mu_A(c);
-  s.mu_B_T = slope.mu_B(c);
-  return s;
+std::shared_ptr<const SublatticePhase> sublattice_phase(const tdb::PhaseDescription& phase, const std::string& A,
+                                                        const std::string& B) {
+  SublatticeLayout layout = sublattice_layout(phase, A);
+  switch (layout.mixing) {
+    case 0:
+      return std::make_shared<const CompoundPhase>(phase, std::move(layout), A, B);
+    case 1:
+      return std::make_shared<const SolutionPhase>(phase, std::move(layout), A, B);
+    default:
+      return std::make_shared<const TwoSublatticePhase>(phase, std::move(layout), A, B);
+  }
 }
 
-std::vector<std::unique_ptr<PhaseModel>> phase_models(const System& system) {
-  std::vector<std::unique_ptr<PhaseModel>> models;
-  for (const Phase& phase : system.phases) {
-    if (phase.model) models.push_back(std::make_unique<DatabasePhase>(phase.name, phase.liquid, phase.model));
-    else models.push_back(std::make_unique<AnswerFilePhase>(phase));
-  }
+std::shared_ptr<const PhaseModel> phase_model(const Phase& phase) {
+  if (phase.model) return phase.model;
+  return std::make_shared<const AnswerFilePhase>(phase);
+}
+
+PhaseModels phase_models(const System& system) {
+  PhaseModels models;
+  for (const Phase& phase : system.phases) models.push_back(phase_model(phase));
   return models;
 }
 

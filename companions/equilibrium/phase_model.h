@@ -1,15 +1,19 @@
-// One phase as the calculations at a point see it: its molar Gibbs energy and
-// the derivatives they need at a composition and temperature. Answer-file
-// phases are one kind; a phase read from a database is another, and the point,
-// path and solidification calculations take either through this interface.
+// One phase of a system: the maker of its curves (phase_curve.h) at any
+// temperature, and its state at a point (x, T) with the temperature
+// derivatives the point, path and solidification calculations need. Each
+// model is a type of its own (answer_file_phase.h, compound_phase.h,
+// solution_phase.h, two_sublattice_phase.h); phase_models() builds the right
+// one for each phase of a system.
 //
 // Units: x the mole fraction of B, T in K, energies J/mol.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "equilibrium/phase_curve.h"
 #include "equilibrium/phase_map.h"
 
 namespace equilibrium {
@@ -33,6 +37,18 @@ struct PhaseState {
   double Cp(double T) const { return -T * G_TT + 0.0; }  // + 0.0: no −0
 };
 
+// The compositions a phase can take, [from, to]; from == to for a compound.
+struct CompositionRange {
+  double from = 0.0;
+  double to = 1.0;
+};
+
+// Pure energies that are lines a + b·T, where a model's are.
+struct LinearEnds {
+  Linear A;
+  Linear B;
+};
+
 class PhaseModel {
  public:
   virtual ~PhaseModel() = default;
@@ -41,28 +57,37 @@ class PhaseModel {
   // R in J/(mol·K) as the phase's energies were formed with it: activities
   // are exp((μ − G°)/(R·T)) with the same R.
   virtual double gas_constant() const = 0;
-  virtual PhaseState at(double x, double T) const = 0;
+
+  // The phase at T.
+  virtual std::unique_ptr<const PhaseCurve> curve_at(double T) const = 0;
+  // The curve whose values are the derivatives with respect to T at T.
+  virtual std::unique_ptr<const PhaseCurve> slope_at(double T) const = 0;
+  virtual PhaseState state_at(double x, double T) const = 0;
+
+  virtual CompositionRange range() const { return {}; }
   // A compound exists at one composition only: at its point the slope of
   // its curve says nothing of the line it lies on.
   virtual bool is_point() const { return false; }
+  // As PhaseCurve::keeps_minor_fraction, at every temperature.
+  virtual bool keeps_minor_fraction() const = 0;
+  // Compositions the envelope's grid must hold for this phase: a compound's
+  // point, the sharp bends of an ordered phase and samples close about them.
+  virtual std::vector<double> grid_compositions() const { return {}; }
+
+  // Where both pure energies are lines in T, the pure transitions are exact
+  // crossings of lines (invariant_solver.h), and `leaving_slope` breaks the
+  // tie between phases equal at an end: the slope of G − R·T·x·ln x as x
+  // leaves x = 0 (end 0), or its mirror at x = 1 (end 1).
+  virtual std::optional<LinearEnds> linear_ends() const { return std::nullopt; }
+  virtual double leaving_slope(int end, double T) const;
 };
 
-// A phase of an answer file: every coefficient a + b·T, so at fixed x the
-// energy is linear in T, G_TT = 0 and each phase's own Cp is 0.
-class AnswerFilePhase final : public PhaseModel {
- public:
-  explicit AnswerFilePhase(Phase phase) : phase_(std::move(phase)) {}
-  const std::string& name() const override { return phase_.name; }
-  bool liquid() const override { return phase_.liquid; }
-  double gas_constant() const override;
-  PhaseState at(double x, double T) const override;
+using PhaseModels = std::vector<std::shared_ptr<const PhaseModel>>;
 
- private:
-  Phase phase_;
-};
-
-// The phases of `system` in its order, phase k + 1 at index k: a phase with
-// a database model as a DatabasePhase, any other as an AnswerFilePhase.
-std::vector<std::unique_ptr<PhaseModel>> phase_models(const System& system);
+// The model of one phase of a system: its database model where it has one,
+// else its answer file's coefficients.
+std::shared_ptr<const PhaseModel> phase_model(const Phase& phase);
+// The phases of `system` in its order, phase k + 1 at index k.
+PhaseModels phase_models(const System& system);
 
 }  // namespace equilibrium

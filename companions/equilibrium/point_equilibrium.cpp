@@ -30,14 +30,13 @@ Properties properties_of(const PhaseState& s, double T) { return {s.G, s.H(T), s
 
 }  // namespace
 
-PointCalculator::PointCalculator(EnvelopeSolver& solver, std::span<const std::unique_ptr<PhaseModel>> phases,
-                                 std::span<const Invariant> invariants)
-    : solver_(solver), phases_(phases), invariants_(invariants) {}
+PointCalculator::PointCalculator(EnvelopeSolver& solver, std::span<const Invariant> invariants)
+    : solver_(solver), phases_(solver.models()), invariants_(invariants) {}
 
 int PointCalculator::stable_pure_phase(double T, double x) const {
   int best = 1;
   for (std::size_t p = 1; p < phases_.size(); ++p)
-    if (phases_[p]->at(x, T).G < phases_[std::size_t(best - 1)]->at(x, T).G) best = int(p + 1);
+    if (phases_[p]->state_at(x, T).G < phases_[std::size_t(best - 1)]->state_at(x, T).G) best = int(p + 1);
   return best;
 }
 
@@ -69,7 +68,7 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
   point.T = T;
   point.x = x;
   point.reference = reference.value_or(std::array<int, 2>{stable_pure_phase(T, 0.0), stable_pure_phase(T, 1.0)});
-  const auto state = [&](int phase, double at_x) { return phases_[std::size_t(phase - 1)]->at(at_x, T); };
+  const auto state = [&](int phase, double at_x) { return phases_[std::size_t(phase - 1)]->state_at(at_x, T); };
 
   std::vector<PhaseState> states;
   if (const Invariant* invariant = invariant_at(T, x)) {

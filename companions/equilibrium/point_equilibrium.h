@@ -51,13 +51,11 @@ struct PointEquilibrium {
   Properties mixture;
 };
 
-// Computes points of one system: the envelope from `solver`, the phases'
-// energies from `phases` (phase k + 1 at index k), the invariant lines from
-// `invariants`.
+// Computes points of one system: the envelope and the phases' energies from
+// `solver` (its models), the invariant lines from `invariants`.
 class PointCalculator {
  public:
-  PointCalculator(EnvelopeSolver& solver, std::span<const std::unique_ptr<PhaseModel>> phases,
-                  std::span<const Invariant> invariants);
+  PointCalculator(EnvelopeSolver& solver, std::span<const Invariant> invariants);
 
   // `reference`: the phases (from 1) of pure A and of pure B taken as activity
   // 1; by default the phase of lowest energy of each pure component at T.
@@ -74,10 +72,12 @@ class PointCalculator {
   int stable_pure_phase(double T, double x) const;
 
   EnvelopeSolver& solver() const { return solver_; }
+  // The system's phases, phase k + 1 at index k.
+  const PhaseModels& phases() const { return solver_.models(); }
 
  private:
   EnvelopeSolver& solver_;
-  std::span<const std::unique_ptr<PhaseModel>> phases_;
+  const PhaseModels& phases_;
   std::span<const Invariant> invariants_;
 };
 

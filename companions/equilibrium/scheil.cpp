@@ -44,7 +44,7 @@ struct LiquidSolid {
 };
 
 std::optional<LiquidSolid> liquid_solid(const std::vector<PhaseAtPoint>& here,
-                                        std::span<const std::unique_ptr<PhaseModel>> phases) {
+                                        const PhaseModels& phases) {
   if (here.size() != 2) return std::nullopt;
   const bool a_liquid = phases[std::size_t(here[0].phase - 1)]->liquid();
   const bool b_liquid = phases[std::size_t(here[1].phase - 1)]->liquid();
@@ -54,15 +54,15 @@ std::optional<LiquidSolid> liquid_solid(const std::vector<PhaseAtPoint>& here,
   return LiquidSolid{l.x, s.x, s.phase};
 }
 
-bool liquid_alone(const std::vector<PhaseAtPoint>& here, std::span<const std::unique_ptr<PhaseModel>> phases) {
+bool liquid_alone(const std::vector<PhaseAtPoint>& here, const PhaseModels& phases) {
   return here.size() == 1 && phases[std::size_t(here[0].phase - 1)]->liquid();
 }
 
 }  // namespace
 
-std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<const std::unique_ptr<PhaseModel>> phases,
-                                   std::span<const Invariant> invariants, double x,
+std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<const Invariant> invariants, double x,
                                    std::span<const double> temperatures) {
+  const PhaseModels& phases = points.phases();
   std::vector<ScheilRow> rows;
   if (temperatures.empty()) return rows;
   const auto at = [&](double T, double composition) { return points.phases_at(points.solver().at(T), composition); };

@@ -26,8 +26,7 @@ struct ScheilRow {
 // liquidus, found by bisection, then one at every temperature below it until
 // the liquid is gone or reaches an invariant, whose row comes at its exact
 // temperature. Empty when the alloy is not liquid at the top temperature.
-std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<const std::unique_ptr<PhaseModel>> phases,
-                                   std::span<const Invariant> invariants, double x,
+std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<const Invariant> invariants, double x,
                                    std::span<const double> temperatures);
 
 }  // namespace equilibrium

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-#include "equilibrium/compound_energy.h"
+#include "equilibrium/sublattice_phase.h"
 #include "map/map_tables.h"
 #include "cli/command_line.h"
 #include "cli/database_binary.h"
@@ -27,17 +27,10 @@ std::string sublattices(const tdb::PhaseDescription& phase) {
   return text;
 }
 
-std::string model(const equilibrium::CompoundEnergy& energy) {
-  switch (energy.kind()) {
-    case equilibrium::PhaseKind::compound:
-      return "a compound at x = " + shortest(energy.x_min());
-    case equilibrium::PhaseKind::solution:
-      return "a solution, one sublattice mixing, x from " + shortest(energy.x_min()) + " to " + shortest(energy.x_max());
-    case equilibrium::PhaseKind::two_sublattice_mixing:
-      return "two sublattices mixing, G the least over their site fractions, x from " + shortest(energy.x_min()) +
-             " to " + shortest(energy.x_max());
-  }
-  return "";
+std::string model(const equilibrium::SublatticePhase& phase) {
+  const std::string name(phase.model_name());
+  if (phase.is_point()) return name + " at x = " + shortest(phase.x_min());
+  return name + ", x from " + shortest(phase.x_min()) + " to " + shortest(phase.x_max());
 }
 
 std::string term_text(const tdb::PowerTerm& term, bool first) {
@@ -79,9 +72,9 @@ std::string database_text(const equilibrium::BinarySelection& selection) {
                      selection.B.name + "\n";
   text += std::to_string(selection.phases.size()) + " phases (energies J/mol of formula units, T in K)\n";
   for (const tdb::PhaseDescription& phase : selection.phases) {
-    const equilibrium::CompoundEnergy energy(phase, selection.A.name, selection.B.name);
+    const auto energy = equilibrium::sublattice_phase(phase, selection.A.name, selection.B.name);
     text += phase.name + (phase.liquid ? ", liquid" : "") + ": " + sublattices(phase) + "\n";
-    text += "  model: " + model(energy) + "\n";
+    text += "  model: " + model(*energy) + "\n";
     if (phase.magnetic)
       text += "  magnetic: antiferromagnetic factor " + shortest(phase.magnetic->antiferromagnetic_factor) +
               ", structure factor " + shortest(phase.magnetic->structure_factor) + "\n";

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "equilibrium/alloy_path.h"
-#include "equilibrium/compound_energy.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/phase_model.h"
@@ -76,11 +75,11 @@ int phase_named(const std::string& text, const equilibrium::System& system) {
 // a sublattice of one element): it has no energy there to measure an
 // activity against.
 void check_holds_pure(const equilibrium::System& system, int phase, double x, const char* component) {
-  const auto& model = system.phases[std::size_t(phase - 1)].model;
-  if (!model || (model->x_min() <= x && x <= model->x_max())) return;
-  const std::string range = model->x_min() == model->x_max()
-                                ? "it is a compound at x = " + shortest(model->x_min())
-                                : "its x runs from " + shortest(model->x_min()) + " to " + shortest(model->x_max());
+  const equilibrium::CompositionRange held = equilibrium::phase_model(system.phases[std::size_t(phase - 1)])->range();
+  if (held.from <= x && x <= held.to) return;
+  const std::string range = held.from == held.to
+                                ? "it is a compound at x = " + shortest(held.from)
+                                : "its x runs from " + shortest(held.from) + " to " + shortest(held.to);
   throw cli::UsageError("--reference: " + system.phases[std::size_t(phase - 1)].name + " holds no pure " + component +
                       ": " + range);
 }
@@ -109,8 +108,7 @@ void check_questions(const Questions& questions, const equilibrium::System& syst
 Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units) {
   check_questions(questions, map.system, map.grid, units);
   equilibrium::EnvelopeSolver solver(map.system);
-  const auto phases = equilibrium::phase_models(map.system);
-  const equilibrium::PointCalculator calculator(solver, phases, map.invariants);
+  const equilibrium::PointCalculator calculator(solver, map.invariants);
   Answer answer;
   if (!questions.at.empty()) {
     std::optional<std::array<int, 2>> reference;
@@ -133,7 +131,7 @@ Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap&
     answer.csv = fractions_csv(rows, map.system, by_name, units);
   } else {
     const double x = checked_composition("--scheil", *questions.scheil, units);
-    const auto rows = equilibrium::scheil_path(calculator, phases, map.invariants, x, temperatures);
+    const auto rows = equilibrium::scheil_path(calculator, map.invariants, x, temperatures);
     answer.text = scheil_text(rows, map.system, x, units);
     answer.csv = scheil_csv(rows, map.system, by_name, units);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "equilibrium/common_tangent.h"
@@ -21,13 +22,13 @@ struct Tangent {
   double mu_B = 0.0;
 };
 
-std::optional<Tangent> tangent_near(const std::vector<PhaseAtT>& at, double lo, double hi) {
-  for (const PhaseAtT& a : at)
-    for (const PhaseAtT& b : at) {
-      const std::optional<TangentPair> pair = refine_common_tangent(a, b, lo, hi);
+std::optional<Tangent> tangent_near(const std::vector<std::unique_ptr<const PhaseCurve>>& at, double lo, double hi) {
+  for (const auto& a : at)
+    for (const auto& b : at) {
+      const std::optional<TangentPair> pair = refine_common_tangent(*a, *b, lo, hi);
       if (pair && std::fabs(pair->x_a - lo) <= kMatch && std::fabs(pair->x_b - hi) <= kMatch) {
         const Composition c = Composition::from_x(pair->x_a);
-        return Tangent{a.mu_A(c), a.mu_B(c)};
+        return Tangent{a->mu_A(c), a->mu_B(c)};
       }
     }
   return std::nullopt;
@@ -56,8 +57,8 @@ std::vector<RowCheck> check_rows(const System& system, const std::vector<results
     RowCheck check;
     check.T = row.temperature;
     const Envelope envelope = std::isfinite(row.temperature) ? solver.at(row.temperature, hints) : Envelope{};
-    std::vector<PhaseAtT> at;
-    for (const Phase& phase : system.phases) at.push_back(PhaseAtT::of(phase, row.temperature));
+    std::vector<std::unique_ptr<const PhaseCurve>> at;
+    for (const auto& model : solver.models()) at.push_back(model->curve_at(row.temperature));
     std::vector<bool> matched(envelope.tielines.size(), false);
     for (std::size_t k = 0; k < row.values.size(); k += 2) {
       CheckedTieLine pair{row.values[k],

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "equilibrium/compound_energy.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_model.h"
 #include "plot/chart_axes.h"
@@ -97,7 +96,7 @@ class GibbsPanel {
   }
 
  private:
-  double G(int phase, double x) const { return models_[std::size_t(phase - 1)]->at(x, T_).G; }
+  double G(int phase, double x) const { return models_[std::size_t(phase - 1)]->state_at(x, T_).G; }
   double reduced(int phase, double x) const {
     return G(phase, x) - ((1.0 - x) * G(reference_[0], 0.0) + x * G(reference_[1], 1.0));
   }
@@ -115,8 +114,8 @@ class GibbsPanel {
   // A database's compound is a point in x: its energy is drawn as a dot,
   // which no sampling of x would meet.
   std::optional<double> compound_at(int phase) const {
-    const auto& model = map_.system.phases[std::size_t(phase - 1)].model;
-    if (model && model->kind() == equilibrium::PhaseKind::compound) return model->x_min();
+    const equilibrium::PhaseModel& model = *models_[std::size_t(phase - 1)];
+    if (model.is_point()) return model.range().from;
     return std::nullopt;
   }
 
@@ -233,7 +232,7 @@ class GibbsPanel {
   const equilibrium::PhaseMap& map_;
   double T_;
   AxisOptions axes_;
-  std::vector<std::unique_ptr<equilibrium::PhaseModel>> models_;
+  equilibrium::PhaseModels models_;
   std::vector<double> xs_;
   equilibrium::Envelope envelope_;
   int reference_[2];

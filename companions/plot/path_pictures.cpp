@@ -35,8 +35,8 @@ struct AmountsAt {
 class AlloyPaths {
  public:
   AlloyPaths(const equilibrium::PhaseMap& map, double x)
-      : map_(map), x_(x), solver_(map.system), models_(equilibrium::phase_models(map.system)),
-        points_(solver_, models_, map.invariants), temperatures_(equilibrium::grid_temperatures(map.grid)) {}
+      : map_(map), x_(x), solver_(map.system), points_(solver_, map.invariants),
+        temperatures_(equilibrium::grid_temperatures(map.grid)) {}
 
   std::vector<AmountsAt> amounts() const {
     std::vector<AmountsAt> series;
@@ -52,10 +52,10 @@ class AlloyPaths {
   }
 
   std::vector<equilibrium::ScheilRow> scheil() const {
-    return equilibrium::scheil_path(points_, models_, map_.invariants, x_, temperatures_);
+    return equilibrium::scheil_path(points_, map_.invariants, x_, temperatures_);
   }
 
-  bool liquid(int phase) const { return models_[std::size_t(phase - 1)]->liquid(); }
+  bool liquid(int phase) const { return points_.phases()[std::size_t(phase - 1)]->liquid(); }
   const std::string& name(int phase) const { return map_.system.phases[std::size_t(phase - 1)].name; }
 
  private:
@@ -68,7 +68,6 @@ class AlloyPaths {
   const equilibrium::PhaseMap& map_;
   double x_;
   mutable equilibrium::EnvelopeSolver solver_;
-  std::vector<std::unique_ptr<equilibrium::PhaseModel>> models_;
   equilibrium::PointCalculator points_;
   std::vector<double> temperatures_;
 };

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "equilibrium/binary_selection.h"
-#include "equilibrium/compound_energy.h"
+#include "equilibrium/sublattice_phase.h"
 #include "tdb/tdb_reader.h"
 
 namespace {
@@ -49,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (selection.phases.size() + selection.left_out.size() != db.phases.size()) fail("a phase neither taken nor left out");
   for (std::size_t p = 0; p < std::min<std::size_t>(selection.phases.size(), 6); ++p) {
-    const equilibrium::CompoundEnergy energy(selection.phases[p], atoms[0], atoms[1]);
+    const auto model = equilibrium::sublattice_phase(selection.phases[p], atoms[0], atoms[1]);
+    const equilibrium::SublatticePhase& energy = *model;
     if (!(energy.x_min() >= 0.0 && energy.x_min() <= energy.x_max() && energy.x_max() <= 1.0))
       fail("a composition range outside [0, 1]");
     for (double T : {300.0, 1500.0}) {
-      const equilibrium::CompoundEnergy::AtTemperature at = energy.at_temperature(T);
+      const auto at_T = energy.energy_at(T);
+      const equilibrium::SublatticePhase::Energy& at = *at_T;
       for (double t : {0.0, 0.25, 0.5, 1.0}) {
         const double x = energy.x_min() + t * (energy.x_max() - energy.x_min());
         const equilibrium::EnergyAtX e = at.at(x, 1.0 - x);

@@ -14,13 +14,13 @@ namespace maptest {
 struct SystemPoints {
   explicit SystemPoints(const equilibrium::System& system, double step = 1.0)
       : solver(system),
-        models(equilibrium::phase_models(system)),
         map(equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), step})),
-        calculator(solver, models, map.invariants) {}
+        calculator(solver, map.invariants),
+        models(solver.models()) {}
   equilibrium::EnvelopeSolver solver;
-  std::vector<std::unique_ptr<equilibrium::PhaseModel>> models;
   equilibrium::PhaseMap map;
   equilibrium::PointCalculator calculator;
+  const equilibrium::PhaseModels& models;  // the calculator's
 };
 
 }  // namespace maptest

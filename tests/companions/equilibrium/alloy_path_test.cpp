@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "equilibrium/alloy_path.h"
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/answer_file_phase.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/scheil.h"
 #include "example_file.h"
@@ -36,7 +36,7 @@ TEST(ScheilPath, WithoutSolubilityTheLiquidFollowsTheLiquidusAndTheRestFreezesAt
   const equilibrium::Invariant& eutectic = points.map.invariants.front();
   const double x0 = 0.2;
   const auto temperatures = equilibrium::grid_temperatures({500, 1100, 2.5});
-  const auto rows = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, x0, temperatures);
+  const auto rows = equilibrium::scheil_path(points.calculator, points.map.invariants, x0, temperatures);
   ASSERT_GE(rows.size(), 4u);
 
   const auto liquidus = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.solid_phase != 0; }) - 1;
@@ -62,7 +62,7 @@ TEST(ScheilPath, SolidsThatDissolveSomeStillEndAtTheEutecticWithLessSolidThanEqu
   maptest::SystemPoints points(maptest::example_system("pb-sn-eutectic.txt"));
   const auto temperatures = equilibrium::grid_temperatures({400, 610, 0.25});
   const double x0 = 0.1;  // in equilibrium it freezes into (Pb) alone, above the eutectic
-  const auto scheil = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, x0, temperatures);
+  const auto scheil = equilibrium::scheil_path(points.calculator, points.map.invariants, x0, temperatures);
   ASSERT_FALSE(scheil.empty());
   EXPECT_TRUE(scheil.back().rest_freezes);
   EXPECT_NEAR(scheil.back().T, 454.33563826459346, 1e-6);
@@ -73,9 +73,9 @@ TEST(ScheilPath, SolidsThatDissolveSomeStillEndAtTheEutecticWithLessSolidThanEqu
 
   // The integration is of second order: a tenth of the step, about a
   // hundredth of the difference from a path at a hundredth of it.
-  const auto coarse = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, x0,
+  const auto coarse = equilibrium::scheil_path(points.calculator, points.map.invariants, x0,
                                                equilibrium::grid_temperatures({400, 610, 2.5}));
-  const auto fine = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, x0,
+  const auto fine = equilibrium::scheil_path(points.calculator, points.map.invariants, x0,
                                              equilibrium::grid_temperatures({400, 610, 0.025}));
   const auto at_570 = [](const auto& rows) {
     return std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.T == 570.0; })->solid_fraction;
@@ -95,7 +95,7 @@ TEST(ScheilPath, APureComponentFreezesAtOnceAtItsMeltingPoint) {
   };
   for (const Case& c : {Case{0.0, 4770 / 7.9419, 2}, Case{1.0, 7030 / 13.9186, 3}}) {
     SCOPED_TRACE(c.x);
-    const auto rows = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, c.x, temperatures);
+    const auto rows = equilibrium::scheil_path(points.calculator, points.map.invariants, c.x, temperatures);
     ASSERT_GE(rows.size(), 2u);
     EXPECT_NEAR(rows.back().T, c.melting, 1e-9);
     EXPECT_TRUE(rows.back().rest_freezes);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/answer_file_phase.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "system_builder.h"

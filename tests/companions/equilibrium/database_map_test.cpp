@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/compound_energy.h"
+#include "equilibrium/sublattice_phase.h"
 #include "equilibrium/database_system.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"

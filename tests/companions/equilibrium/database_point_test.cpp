@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "equilibrium/binary_selection.h"
-#include "equilibrium/compound_energy.h"
+#include "equilibrium/sublattice_phase.h"
 #include "equilibrium/database_system.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/scheil.h"
@@ -105,8 +105,8 @@ TEST(DatabasePoint, PbSnTieLinesHaveEqualPotentialsOnTheirTangent) {
     SCOPED_TRACE(c.name);
     const PointEquilibrium p = pb_sn().calculator.at(c.T, c.x);
     if (p.phases.size() != 2) continue;
-    const auto a = pb_sn().models[std::size_t(p.phases[0].phase - 1)]->at(p.phases[0].x, c.T);
-    const auto b = pb_sn().models[std::size_t(p.phases[1].phase - 1)]->at(p.phases[1].x, c.T);
+    const auto a = pb_sn().models[std::size_t(p.phases[0].phase - 1)]->state_at(p.phases[0].x, c.T);
+    const auto b = pb_sn().models[std::size_t(p.phases[1].phase - 1)]->state_at(p.phases[1].x, c.T);
     EXPECT_NEAR(a.mu_A, b.mu_A, 1e-9);
     EXPECT_NEAR(a.mu_B, b.mu_B, 1e-9);
     EXPECT_NEAR(p.phases[0].amount * p.phases[0].x + p.phases[1].amount * p.phases[1].x, c.x, 1e-12);
@@ -136,8 +136,8 @@ TEST(DatabasePoint, PbSnEnthalpyEntropyAndHeatCapacityMatchFiniteDifferences) {
     const double wide = 0.05;
     for (const auto& phase : p.phases) {
       const auto& model = *pb_sn().models[std::size_t(phase.phase - 1)];
-      const double G_below = model.at(phase.x, c.T - wide).G, G_above = model.at(phase.x, c.T + wide).G;
-      const double G = model.at(phase.x, c.T).G;
+      const double G_below = model.state_at(phase.x, c.T - wide).G, G_above = model.state_at(phase.x, c.T + wide).G;
+      const double G = model.state_at(phase.x, c.T).G;
       EXPECT_NEAR(phase.properties.S, -(G_above - G_below) / (2 * wide), 1e-6);
       EXPECT_NEAR(phase.properties.Cp, -c.T * (G_above - 2 * G + G_below) / (wide * wide), 1e-4);
       EXPECT_GT(phase.properties.Cp, 20.0);  // near 3R, as a metal's
@@ -155,7 +155,7 @@ TEST(DatabasePoint, PbSnScheilPathEndsAtTheEutectic) {
   const std::vector<double> temperatures = equilibrium::grid_temperatures(points.map.grid);
   for (double x : {0.2, 0.9}) {
     SCOPED_TRACE(x);
-    const auto rows = equilibrium::scheil_path(points.calculator, points.models, points.map.invariants, x, temperatures);
+    const auto rows = equilibrium::scheil_path(points.calculator, points.map.invariants, x, temperatures);
     ASSERT_GE(rows.size(), 3u);
     EXPECT_TRUE(rows.back().rest_freezes);
     EXPECT_DOUBLE_EQ(rows.back().T, eutectic->T);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "equilibrium/database_system.h"
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/phase_model.h"
 #include "equilibrium/phase_mapping.h"
 #include "example_database.h"
 
@@ -146,13 +146,13 @@ TEST(DatabaseProperties, ATieLineToAPureSolidEndsWhereItsElementHasTheSolidsEner
     const PhaseMap& map = maps_at_5K()[i];
     for (const equilibrium::TieLine& t : map.tielines) {
       const auto at = [&](int phase) {
-        return equilibrium::PhaseAtT::of(map.system.phases[std::size_t(phase - 1)], t.T);
+        return equilibrium::phase_model(map.system.phases[std::size_t(phase - 1)])->curve_at(t.T);
       };
-      const equilibrium::PhaseAtT a = at(t.phase_a), b = at(t.phase_b);
-      if (b.point != 1.0 || a.point) continue;
+      const auto a = at(t.phase_a), b = at(t.phase_b);
+      if (b->point() != 1.0 || a->point()) continue;
       ++checked;
       EXPECT_EQ(t.x_b, 1.0);
-      EXPECT_NEAR(a.mu_B(equilibrium::Composition::from_x(t.x_a)), b.G(equilibrium::Composition::from_x(1.0)), 1e-4)
+      EXPECT_NEAR(a->mu_B(equilibrium::Composition::from_x(t.x_a)), b->G(equilibrium::Composition::from_x(1.0)), 1e-4)
           << name(map, t.phase_a) << " at " << t.T << " K";
     }
   }

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/answer_file_phase.h"
 #include "equilibrium/lower_envelope.h"
 #include "system_builder.h"
 
 namespace {
 
 using equilibrium::Composition;
-using equilibrium::PhaseAtT;
 
 equilibrium::System random_system(std::mt19937_64& random) {
   std::uniform_int_distribution<int> count(2, 6);
@@ -41,8 +40,8 @@ TEST(EnvelopeProperty, NoPhaseBelowAnyTieLineAndNoPointBelowTheEnvelope) {
       SCOPED_TRACE("trial " + std::to_string(trial) + " at " + std::to_string(T) + " K");
       const equilibrium::Envelope envelope = solver.at(T);
       const double tolerance = 10 * solver.energy_tolerance(T);
-      std::vector<PhaseAtT> at;
-      for (const auto& phase : system.phases) at.push_back(PhaseAtT::of(phase, T));
+      std::vector<std::unique_ptr<const equilibrium::PhaseCurve>> at;
+      for (const auto& model : solver.models()) at.push_back(model->curve_at(T));
       ASSERT_EQ(envelope.phases.size(), envelope.tielines.size() + 1);
       for (std::size_t k = 0; k < envelope.tielines.size(); ++k) {
         const auto& tie = envelope.tielines[k];
@@ -56,30 +55,30 @@ TEST(EnvelopeProperty, NoPhaseBelowAnyTieLineAndNoPointBelowTheEnvelope) {
         for (const auto& tie : envelope.tielines) {
           if (c.x < tie.x_a) break;
           if (c.x <= tie.x_b) {
-            const double g_a = at[tie.phase_a - 1].G(Composition::from_x(tie.x_a));
-            const double g_b = at[tie.phase_b - 1].G(Composition::from_x(tie.x_b));
+            const double g_a = at[tie.phase_a - 1]->G(Composition::from_x(tie.x_a));
+            const double g_b = at[tie.phase_b - 1]->G(Composition::from_x(tie.x_b));
             return g_a + (g_b - g_a) * (c.x - tie.x_a) / (tie.x_b - tie.x_a);
           }
         }
         std::size_t k = 0;
         while (k < envelope.tielines.size() && c.x > envelope.tielines[k].x_b) ++k;
-        return at[envelope.phases[k] - 1].G(c);
+        return at[envelope.phases[k] - 1]->G(c);
       };
       for (int i = 1; i < kFine; ++i) {
         const Composition c = Composition::from_x(i / double(kFine));
         const double e = envelope_at(c);
-        for (std::size_t p = 0; p < at.size(); ++p) ASSERT_GE(at[p].G(c), e - tolerance) << "phase " << p + 1 << " at x = " << c.x;
+        for (std::size_t p = 0; p < at.size(); ++p) ASSERT_GE(at[p]->G(c), e - tolerance) << "phase " << p + 1 << " at x = " << c.x;
       }
       // Each tie-line is a common tangent: no phase below its line anywhere.
       for (const auto& tie : envelope.tielines) {
         const Composition c = Composition::from_x(tie.x_a);
-        const double mu_A = at[tie.phase_a - 1].mu_A(c), mu_B = at[tie.phase_a - 1].mu_B(c);
+        const double mu_A = at[tie.phase_a - 1]->mu_A(c), mu_B = at[tie.phase_a - 1]->mu_B(c);
         const Composition d = Composition::from_x(tie.x_b);
         // A composition within 1e-10 of 0 or 1 holds few digits of its
         // distance from the end; the potentials carry that rounding.
-        const double held = 4e-16 * at[0].RT * (1 / std::min(c.x, c.y) + 1 / std::min(d.x, d.y));
-        EXPECT_NEAR(at[tie.phase_b - 1].mu_A(d), mu_A, tolerance + held);
-        EXPECT_NEAR(at[tie.phase_b - 1].mu_B(d), mu_B, tolerance + held);
+        const double held = 4e-16 * equilibrium::kGasConstant * T * (1 / std::min(c.x, c.y) + 1 / std::min(d.x, d.y));
+        EXPECT_NEAR(at[tie.phase_b - 1]->mu_A(d), mu_A, tolerance + held);
+        EXPECT_NEAR(at[tie.phase_b - 1]->mu_B(d), mu_B, tolerance + held);
         EXPECT_GE(solver.lowest_above_line(T, mu_A, mu_B), -tolerance);
       }
     }

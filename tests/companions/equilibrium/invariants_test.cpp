@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/gibbs_energy.h"
 #include "equilibrium/invariant_kind.h"
+#include "equilibrium/phase_model.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "example_file.h"
@@ -40,10 +40,10 @@ double potential_mismatch(const equilibrium::System& system, const equilibrium::
   double worst = 0.0;
   std::vector<double> mu_A, mu_B;
   for (std::size_t k = 0; k < point.phases.size(); ++k) {
-    const auto at = equilibrium::PhaseAtT::of(system.phases[std::size_t(point.phases[k] - 1)], point.T);
+    const auto at = equilibrium::phase_model(system.phases[std::size_t(point.phases[k] - 1)])->curve_at(point.T);
     const auto c = equilibrium::Composition::from_x(point.compositions[k]);
-    mu_A.push_back(at.mu_A(c));
-    mu_B.push_back(at.mu_B(c));
+    mu_A.push_back(at->mu_A(c));
+    mu_B.push_back(at->mu_B(c));
   }
   for (std::size_t k = 1; k < mu_A.size(); ++k)
     worst = std::max({worst, std::fabs(mu_A[k] - mu_A[0]), std::fabs(mu_B[k] - mu_B[0])});
@@ -155,7 +155,7 @@ TEST(Invariants, KindIsNamedFromPhasesCompositionsAndTheMiddlePhasesSide) {
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(equilibrium::invariant_kind(system, c.phases, c.compositions, c.middle), c.kind);
+    EXPECT_EQ(equilibrium::invariant_kind(equilibrium::phase_models(system), c.phases, c.compositions, c.middle), c.kind);
   }
 }
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/phase_model.h"
 #include "equilibrium/phase_mapping.h"
 #include "example_file.h"
 #include "system_builder.h"
@@ -181,11 +181,13 @@ TEST(MapProperties, EveryInvariantIsAnEquilibriumNoPhaseUndercuts) {
       std::vector<double> mu_A, mu_B;
       double scale = 1.0;
       for (std::size_t k = 0; k < 3; ++k) {
-        const auto at = equilibrium::PhaseAtT::of(s.system.phases[std::size_t(invariant.phases[k] - 1)], invariant.T);
+        const equilibrium::Phase& phase = s.system.phases[std::size_t(invariant.phases[k] - 1)];
+        const auto at = equilibrium::phase_model(phase)->curve_at(invariant.T);
         const auto c = equilibrium::Composition::from_x(invariant.compositions[k]);
-        mu_A.push_back(at.mu_A(c));
-        mu_B.push_back(at.mu_B(c));
-        scale = std::max({scale, std::fabs(at.GA), std::fabs(at.GB), std::fabs(at.L1)});
+        mu_A.push_back(at->mu_A(c));
+        mu_B.push_back(at->mu_B(c));
+        scale = std::max({scale, std::fabs(phase.GA.at(invariant.T)), std::fabs(phase.GB.at(invariant.T)),
+                          std::fabs(phase.L[0].at(invariant.T))});
       }
       for (std::size_t k = 1; k < 3; ++k) {
         EXPECT_NEAR(mu_A[k], mu_A[0], 1e-9 * scale);
@@ -193,8 +195,8 @@ TEST(MapProperties, EveryInvariantIsAnEquilibriumNoPhaseUndercuts) {
       }
       double lowest = 0.0;
       for (const auto& phase : s.system.phases) {
-        const auto at = equilibrium::PhaseAtT::of(phase, invariant.T);
-        for (const auto& c : dense) lowest = std::min(lowest, at.G(c) - (mu_A[0] * c.y + mu_B[0] * c.x));
+        const auto at = equilibrium::phase_model(phase)->curve_at(invariant.T);
+        for (const auto& c : dense) lowest = std::min(lowest, at->G(c) - (mu_A[0] * c.y + mu_B[0] * c.x));
       }
       EXPECT_GT(lowest, -1e-6 * scale);
     }

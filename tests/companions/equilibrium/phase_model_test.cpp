@@ -3,23 +3,29 @@
 // sublattices whose internal minimum must be the global one. Expected values
 // were worked out independently at 40 digits; derivatives are checked to
 // 1e-9 relative, which only exact formulas meet.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "equilibrium/binary_selection.h"
-#include "equilibrium/compound_energy.h"
+#include "equilibrium/compound_phase.h"
+#include "equilibrium/phase_model.h"
+#include "equilibrium/solution_phase.h"
+#include "equilibrium/sublattice_phase.h"
+#include "equilibrium/two_sublattice_phase.h"
 #include "tdb/tdb_reader.h"
 #include "source_file.h"
 
 namespace {
 
-using equilibrium::CompoundEnergy;
 using equilibrium::EnergyAtX;
-using equilibrium::PhaseKind;
+using equilibrium::SublatticePhase;
 
 const char* const kModels = R"(
  ELEMENT VA VACUUM 0 0 0 !
@@ -68,9 +74,9 @@ const equilibrium::BinarySelection& models() {
   return selection;
 }
 
-CompoundEnergy phase(const std::string& name) {
+std::shared_ptr<const SublatticePhase> phase(const std::string& name) {
   for (const auto& p : models().phases)
-    if (p.name == name) return CompoundEnergy(p, "A", "B");
+    if (p.name == name) return equilibrium::sublattice_phase(p, "A", "B");
   throw std::runtime_error("no phase " + name);
 }
 
@@ -100,21 +106,22 @@ TEST(PhaseModel, ClosedFormsOfSolutionsCompoundsAndMagneticOrdering) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.phase) + " x=" + std::to_string(c.x) + " T=" + std::to_string(c.T));
-    const EnergyAtX e = phase(c.phase).at_temperature(c.T).at(c.x, 1.0 - c.x);
+    const EnergyAtX e = phase(c.phase)->energy_at(c.T)->at(c.x, 1.0 - c.x);
     expect_close(e.G, c.G, 1e-12);
     expect_close(e.dG_dx, c.dG_dx, 1e-9);
     expect_close(e.d2G_dx2, c.d2G_dx2, 1e-9);
     expect_close(e.dG_dT, c.dG_dT, 1e-9);
   }
-  const CompoundEnergy compound = phase("CMP");
-  EXPECT_EQ(compound.kind(), PhaseKind::compound);
-  EXPECT_EQ(compound.x_min(), 2.0 / 3.0);
-  EXPECT_EQ(compound.x_max(), 2.0 / 3.0);
-  expect_close(compound.at_temperature(800).at(2.0 / 3.0, 1.0 / 3.0).G, -8400.0, 1e-15);
-  EXPECT_EQ(compound.at_temperature(800).at(0.6, 0.4).G, INFINITY);
-  EXPECT_EQ(phase("SIDE").x_min(), 2.0 / 3.0);
-  EXPECT_EQ(phase("SIDE").kind(), PhaseKind::solution);
-  EXPECT_EQ(phase("LAVES").kind(), PhaseKind::two_sublattice_mixing);
+  const auto compound = phase("CMP");
+  EXPECT_NE(dynamic_cast<const equilibrium::CompoundPhase*>(compound.get()), nullptr);
+  EXPECT_TRUE(compound->is_point());
+  EXPECT_EQ(compound->x_min(), 2.0 / 3.0);
+  EXPECT_EQ(compound->x_max(), 2.0 / 3.0);
+  expect_close(compound->energy_at(800)->at(2.0 / 3.0, 1.0 / 3.0).G, -8400.0, 1e-15);
+  EXPECT_EQ(compound->energy_at(800)->at(0.6, 0.4).G, INFINITY);
+  EXPECT_EQ(phase("SIDE")->x_min(), 2.0 / 3.0);
+  EXPECT_NE(dynamic_cast<const equilibrium::SolutionPhase*>(phase("SIDE").get()), nullptr);
+  EXPECT_NE(dynamic_cast<const equilibrium::TwoSublatticePhase*>(phase("LAVES").get()), nullptr);
 }
 
 // The slow reference: the Laves energy per formula unit written out, scanned
@@ -151,11 +158,12 @@ double slow_laves_minimum(double x, double T, int& local_minima) {
 }
 
 TEST(PhaseModel, TwoMixingSublatticesTakeTheGlobalInternalMinimum) {
-  const CompoundEnergy laves = phase("LAVES");
-  EXPECT_EQ(laves.x_min(), 0.0);
-  EXPECT_EQ(laves.x_max(), 1.0);
+  const auto laves = phase("LAVES");
+  EXPECT_EQ(laves->x_min(), 0.0);
+  EXPECT_EQ(laves->x_max(), 1.0);
   for (double T : {500.0, 900.0, 1600.0}) {
-    const CompoundEnergy::AtTemperature at = laves.at_temperature(T);
+    const auto energy = laves->energy_at(T);
+    const SublatticePhase::Energy& at = *energy;
     for (double x : {0.02, 0.2, 1.0 / 3.0, 0.5, 0.61, 0.9}) {
       SCOPED_TRACE("x=" + std::to_string(x) + " T=" + std::to_string(T));
       int local_minima = 0;
@@ -175,7 +183,7 @@ TEST(PhaseModel, TwoMixingSublatticesTakeTheGlobalInternalMinimum) {
       EXPECT_NEAR(e.dG_dx, (up.G - down.G) / (2 * h), 1e-5 * (std::abs(e.dG_dx) + 1000));
       EXPECT_NEAR(e.d2G_dx2, (up.dG_dx - down.dG_dx) / (2 * h), 1e-5 * (std::abs(e.d2G_dx2) + 1000));
       const double dT = 1e-3;
-      EXPECT_NEAR(e.dG_dT, (laves.at_temperature(T + dT).at(x, 1 - x).G - laves.at_temperature(T - dT).at(x, 1 - x).G) / (2 * dT),
+      EXPECT_NEAR(e.dG_dT, (laves->energy_at(T + dT)->at(x, 1 - x).G - laves->energy_at(T - dT)->at(x, 1 - x).G) / (2 * dT),
                   1e-6 * (std::abs(e.dG_dT) + 1));
     }
   }
@@ -185,9 +193,10 @@ TEST(PhaseModel, TwoMixingSublatticesTakeTheGlobalInternalMinimum) {
 // of phase gives the energy its full model does, +∞ outside its range.
 TEST(PhaseModel, GAloneIsTheFullModelsG) {
   for (const char* name : {"SOL", "CMP", "SIDE", "MAG", "LAVES"}) {
-    const CompoundEnergy model = phase(name);
+    const auto model = phase(name);
     for (double T : {400.0, 1200.0}) {
-      const CompoundEnergy::AtTemperature at = model.at_temperature(T);
+      const auto energy = model->energy_at(T);
+      const SublatticePhase::Energy& at = *energy;
       for (double x : {1e-12, 0.1, 1.0 / 3.0, 0.5, 0.75, 1 - 1e-9}) {
         SCOPED_TRACE(std::string(name) + " x=" + std::to_string(x) + " T=" + std::to_string(T));
         // G alone first: asked after the full model, it could be that model's last answer.
@@ -207,20 +216,48 @@ TEST(PhaseModel, GAloneIsTheFullModelsG) {
 // also at x = 0.5 and 500 K, where two minima compete and a sweep arrives
 // from the side of the one that loses.
 TEST(PhaseModel, TheInternalMinimumDoesNotDependOnTheCompositionsAskedBefore) {
-  const CompoundEnergy laves = phase("LAVES");
+  const auto laves = phase("LAVES");
   for (double T : {500.0, 900.0}) {
-    const CompoundEnergy::AtTemperature swept = laves.at_temperature(T);
+    const auto energy = laves->energy_at(T);
+    const SublatticePhase::Energy& swept = *energy;
     for (const auto& [from, to] : {std::pair{0.01, 0.99}, std::pair{0.99, 0.01}}) {
       for (int k = 0; k <= 98; ++k) {
         const double x = from + (to - from) * k / 98.0;
         SCOPED_TRACE("x=" + std::to_string(x) + " T=" + std::to_string(T));
         const EnergyAtX warm = swept.at(x, 1 - x);
-        const EnergyAtX cold = laves.at_temperature(T).at(x, 1 - x);
+        const EnergyAtX cold = laves->energy_at(T)->at(x, 1 - x);
         EXPECT_NEAR(warm.G, cold.G, 1e-12 * std::abs(cold.G));
         EXPECT_NEAR(warm.site_fractions[0], cold.site_fractions[0], 1e-9);
         EXPECT_NEAR(warm.site_fractions[1], cold.site_fractions[1], 1e-9);
         EXPECT_NEAR(warm.d2G_dx2, cold.d2G_dx2, 1e-7 * std::abs(cold.d2G_dx2));
       }
+    }
+  }
+}
+
+// The envelope asks each phase's energies at all its samples in one call:
+// that batch gives the bits of the same curve asked one sample at a time, in
+// the same order, for every model.
+TEST(PhaseModel, TheEnvelopesBatchOfEnergiesIsTheCurvesOwnG) {
+  equilibrium::Phase answer_file;
+  answer_file.GA = {-1000, -2};
+  answer_file.GB = {3000, 1};
+  answer_file.L = {{{12000, -3}, {-4000, 0}, {1500, 0}}};
+  std::vector<std::shared_ptr<const equilibrium::PhaseModel>> models{equilibrium::phase_model(answer_file)};
+  for (const char* name : {"SOL", "CMP", "SIDE", "MAG", "LAVES"}) models.push_back(phase(name));
+  std::vector<equilibrium::Composition> samples;
+  for (int k = 1; k < 200; ++k) samples.push_back(equilibrium::Composition::from_x(k / 200.0));
+  samples.push_back(equilibrium::Composition::from_logit(-40));
+  samples.push_back(equilibrium::Composition::from_x(2.0 / 3.0));
+  for (const auto& model : models) {
+    SCOPED_TRACE(model->name());
+    for (double T : {500.0, 1300.0}) {
+      std::vector<double> batch(samples.size());
+      model->curve_at(T)->G_each(samples, batch);
+      const auto one_by_one = model->curve_at(T);
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(batch[i]), std::bit_cast<std::uint64_t>(one_by_one->G(samples[i])))
+            << "x = " << samples[i].x << ", T = " << T;
     }
   }
 }
@@ -251,7 +288,7 @@ TEST(PhaseModel, ThePublishedDatabasesGivePureElementEnergiesAsWritten) {
     const equilibrium::BinarySelection s = equilibrium::select_binary(tdb::read_tdb(database(c.file)), c.A, c.B);
     const auto p = std::find_if(s.phases.begin(), s.phases.end(), [&](const auto& d) { return d.name == c.phase; });
     ASSERT_NE(p, s.phases.end());
-    const EnergyAtX e = CompoundEnergy(*p, c.A, c.B).at_temperature(c.T).at(c.x, 1 - c.x);
+    const EnergyAtX e = equilibrium::sublattice_phase(*p, c.A, c.B)->energy_at(c.T)->at(c.x, 1 - c.x);
     EXPECT_NEAR(e.G, c.G, 1e-11 * std::abs(c.G));
     EXPECT_TRUE(s.left_out.empty());
   }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/answer_file_phase.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/point_equilibrium.h"
 #include "example_file.h"
@@ -83,8 +83,8 @@ TEST(PointEquilibrium, TieLinesObeyTheLeverRuleWithEqualPotentials) {
     EXPECT_GT(p.phases[1].x, c.x);
     EXPECT_NEAR(p.phases[0].amount + p.phases[1].amount, 1.0, 1e-12);
     EXPECT_NEAR(p.phases[0].amount * p.phases[0].x + p.phases[1].amount * p.phases[1].x, c.x, 1e-12);
-    const auto a = points.models[std::size_t(p.phases[0].phase - 1)]->at(p.phases[0].x, c.T);
-    const auto b = points.models[std::size_t(p.phases[1].phase - 1)]->at(p.phases[1].x, c.T);
+    const auto a = points.models[std::size_t(p.phases[0].phase - 1)]->state_at(p.phases[0].x, c.T);
+    const auto b = points.models[std::size_t(p.phases[1].phase - 1)]->state_at(p.phases[1].x, c.T);
     EXPECT_NEAR(a.mu_A, b.mu_A, 1e-9);
     EXPECT_NEAR(a.mu_B, b.mu_B, 1e-9);
     // The mixture lies on the common tangent.
@@ -114,9 +114,9 @@ TEST(PointEquilibrium, EnthalpyAndHeatCapacityMatchFiniteDifferencesOfG) {
     EXPECT_NEAR(p.mixture.S, -dG, 1e-6);
     EXPECT_NEAR(p.mixture.Cp, dH, 1e-5 * std::max(1.0, std::fabs(dH)));
     for (const auto& phase : p.phases) {
-      const auto s = points.models[std::size_t(phase.phase - 1)]->at(phase.x, c.T);
-      const double dG_phase = (points.models[std::size_t(phase.phase - 1)]->at(phase.x, c.T + h).G -
-                               points.models[std::size_t(phase.phase - 1)]->at(phase.x, c.T - h).G) / (2 * h);
+      const auto s = points.models[std::size_t(phase.phase - 1)]->state_at(phase.x, c.T);
+      const double dG_phase = (points.models[std::size_t(phase.phase - 1)]->state_at(phase.x, c.T + h).G -
+                               points.models[std::size_t(phase.phase - 1)]->state_at(phase.x, c.T - h).G) / (2 * h);
       EXPECT_NEAR(phase.properties.H, s.G - c.T * dG_phase, 1e-6 * std::max(1.0, std::fabs(s.G)));
       EXPECT_EQ(phase.properties.Cp, 0.0);  // coefficients linear in T
     }

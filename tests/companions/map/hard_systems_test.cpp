@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/answer_file_phase.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
 #include "map/map_tables.h"
@@ -227,9 +227,9 @@ TEST(HardSystems, ANearlyPureCompositionNearOneKeepsItsComplement) {
   ASSERT_EQ(eutectic.phases[2], 3);
   ASSERT_EQ(eutectic.complements.size(), 3u);
   const double y = eutectic.complements[2];
-  const equilibrium::PhaseAtT liquid = equilibrium::PhaseAtT::of(system.phases[std::size_t(eutectic.phases[1] - 1)], eutectic.T);
+  const auto liquid = equilibrium::phase_model(system.phases[std::size_t(eutectic.phases[1] - 1)])->curve_at(eutectic.T);
   const double RT = equilibrium::kGasConstant * eutectic.T;
-  const double mu_A = liquid.mu_A(equilibrium::Composition::from_x(eutectic.compositions[1]));
+  const double mu_A = liquid->mu_A(equilibrium::Composition::from_x(eutectic.compositions[1]));
   const double closed = std::exp((mu_A - 20000 - 1e6) / RT);
   EXPECT_NEAR(y / closed, 1.0, 1e-9);
   EXPECT_LT(y, 1e-60);

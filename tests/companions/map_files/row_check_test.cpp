@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "equilibrium/common_tangent.h"
-#include "equilibrium/gibbs_energy.h"
+#include "equilibrium/phase_model.h"
 #include "equilibrium/lower_envelope.h"
 #include "map_files/row_check.h"
 #include "system_builder.h"
@@ -23,9 +23,9 @@ TEST(RowCheck, EveryKindOfPairInOneRow) {
   equilibrium::EnvelopeSolver solver(system);
   const equilibrium::Envelope stable = solver.at(1000);
   ASSERT_EQ(stable.tielines.size(), 1u);
-  const auto liquid = equilibrium::PhaseAtT::of(system.phases[0], 1000);
-  const auto fcc = equilibrium::PhaseAtT::of(system.phases[1], 1000);
-  const auto metastable = equilibrium::refine_common_tangent(fcc, liquid, 0.1, 0.35);
+  const auto liquid = equilibrium::phase_model(system.phases[0])->curve_at(1000);
+  const auto fcc = equilibrium::phase_model(system.phases[1])->curve_at(1000);
+  const auto metastable = equilibrium::refine_common_tangent(*fcc, *liquid, 0.1, 0.35);
   ASSERT_TRUE(metastable.has_value());
 
   const double gap_a = stable.tielines[0].x_a, gap_b = stable.tielines[0].x_b;
