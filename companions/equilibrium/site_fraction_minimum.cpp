@@ -9,6 +9,7 @@
 #include <boost/math/tools/toms748_solve.hpp>
 
 #include "equilibrium/site_fractions.h"
+#include "equilibrium/tolerances.h"
 
 // Method: along the line y2 = (C − a1·y1)/a2 the energy per formula unit is
 // f = P(y1) + E(y1), P a polynomial (all parameters) and E the entropy of both
@@ -23,10 +24,10 @@
 // no minimum; any other is halved. The least f among the roots is the global
 // minimum, not a local one. Where f is convex along every line of the
 // temperature, Newton's method from the previous root is tried first.
-// Special cases: x outside the phase's range (beyond kOutside of N) is
+// Special cases: x outside the phase's range (beyond kOutsideTheLine of N) is
 // reported as outside; a line of one point (a corner of the square) is that
 // point; a slope that is not a number keeps both ends of its interval as
-// candidates; an interval narrower than kNarrowest is not halved further.
+// candidates; an interval narrower than kNarrowestSiteInterval is not halved further.
 // Accuracy: roots to the last bit or two of u (TOMS 748 to 52 bits, Newton's
 // method to 1e-8 relative, whose next step squares that error); site
 // fractions down to 1e-300 keep their relative accuracy.
@@ -35,14 +36,8 @@ namespace equilibrium {
 
 namespace {
 
-// A composition this far outside the range, relative to N, is rounding of
-// one at its end.
-constexpr double kOutside = 1e-12;
 // e^−700 ≈ 1e-304: a fraction that small is still a normal double.
 constexpr double kEndOfLine = 700.0;
-// Newton's error squares at each step, so after a step below this (relative
-// to max(1, |u|)) the next point is as close as rounding allows.
-constexpr double kNewtonStep = 1e-8;
 constexpr int kNewtonSteps = 8;
 // TOMS 748's budget and its tolerance, in bits of the 53 a double holds.
 constexpr std::uintmax_t kToms748Iterations = 200;
@@ -50,8 +45,6 @@ constexpr int kToms748Bits = 52;
 // Intervals of u the branch and bound may examine in all; far more than any
 // assessed phase needs (a few hundred).
 constexpr int kIntervalBudget = 100000;
-// An interval of u narrower than this is not halved: both ends are kept.
-constexpr double kNarrowest = 1e-9;
 
 
 // The line a1·y1 + a2·y2 = C (and a1·c1 + a2·c2 = C′ for the complements)
@@ -108,7 +101,7 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
   const double a1 = problem.a1, a2 = problem.a2;
   const double C = N * x - problem.fixed_B;
   const double Cc = N * one_minus_x - problem.fixed_A;
-  if (C < -kOutside * N || Cc < -kOutside * N) return {.outside = true};
+  if (C < -kOutsideTheLine * N || Cc < -kOutsideTheLine * N) return {.outside = true};
   const Line line(a1, a2, std::max(C, 0.0), std::max(Cc, 0.0));
   const double k = line.k;
   const double RT = problem.RT;
@@ -156,7 +149,7 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
       else b.hi = u, b.f_hi = f;
       const double next = u - f / slope_in_u(q);
       if (!(next > b.lo && next < b.hi)) break;
-      if (std::abs(next - u) <= kNewtonStep * std::max(1.0, std::abs(u))) return next;
+      if (std::abs(next - u) <= kSiteNewtonStep * std::max(1.0, std::abs(u))) return next;
       u = next;
     }
     return std::nullopt;
@@ -229,7 +222,7 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
         continue;
       }
       if (E2_hi + P2_hi < 0.0) continue;  // f′ falls: a maximum at most
-      if (ub - ua < kNarrowest) {
+      if (ub - ua < kNarrowestSiteInterval) {
         candidates.push_back(ua);
         candidates.push_back(ub);
         continue;

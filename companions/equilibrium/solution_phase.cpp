@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "equilibrium/model_tolerances.h"
+#include "equilibrium/tolerances.h"
 #include "equilibrium/site_fractions.h"
 #include "equilibrium/sublattice_curve.h"
 

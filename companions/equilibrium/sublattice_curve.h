@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "equilibrium/model_tolerances.h"
+#include "equilibrium/tolerances.h"
 #include "equilibrium/phase_curve.h"
 #include "equilibrium/phase_model.h"
 #include "equilibrium/sublattice_phase.h"
