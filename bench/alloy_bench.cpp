@@ -20,8 +20,11 @@
 namespace {
 
 struct LeadTin {
-  LeadTin() : system(read()), solver(system),
-              map(equilibrium::compute_map(system, {400, 610, 1})), points(solver, map.invariants) {}
+  LeadTin()
+      : system(read()),
+        solver(system),
+        map(equilibrium::compute_map(system, {400, 610, 1})),
+        points(solver, map.invariants) {}
   static equilibrium::System read() {
     std::ifstream file(std::string(PHASEDIAGRAM_SOURCE_DIR) + "/examples/pb-sn-eutectic.txt");
     std::stringstream contents;
@@ -47,15 +50,15 @@ void PointInATwoPhaseField(benchmark::State& state) {
 void EquilibriumPath(benchmark::State& state) {
   LeadTin lead_tin;
   for (auto _ : state)
-    benchmark::DoNotOptimize(equilibrium::equilibrium_path(lead_tin.points, lead_tin.map.invariants, 0.4, kThousand).size());
+    benchmark::DoNotOptimize(
+        equilibrium::equilibrium_path(lead_tin.points, lead_tin.map.invariants, 0.4, kThousand).size());
   state.counters["temperatures"] = double(kThousand.size());
 }
 
 void ScheilPath(benchmark::State& state) {
   LeadTin lead_tin;
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        equilibrium::scheil_path(lead_tin.points, lead_tin.map.invariants, 0.1, kThousand).size());
+    benchmark::DoNotOptimize(equilibrium::scheil_path(lead_tin.points, lead_tin.map.invariants, 0.1, kThousand).size());
   state.counters["temperatures"] = double(kThousand.size());
 }
 

@@ -41,8 +41,8 @@ class Redirect {
 class ConsoleToNowhere {
  public:
   ConsoleToNowhere() {
-    static const bool opened = textio::UNIT_OPEN(textio::kResultsUnit, "/tmp/phasediagram-bench-rows.txt", "REPLACE",
-                                                 "WRITE", "REWIND") == 0;
+    static const bool opened =
+        textio::UNIT_OPEN(textio::kResultsUnit, "/tmp/phasediagram-bench-rows.txt", "REPLACE", "WRITE", "REWIND") == 0;
     (void)opened;
   }
 

@@ -49,41 +49,34 @@ void sweep_with_pipeline(driver::DriverState& state, int threads) {
   arena.execute([&] {
     tbb::parallel_pipeline(
         static_cast<std::size_t>(64 * threads),
-        tbb::make_filter<void, Search>(tbb::filter_mode::serial_in_order,
-                                       [&](tbb::flow_control& control) {
-                                         if (next.step == count) {
-                                           control.stop();
-                                           return Search{};
-                                         }
-                                         const Search search = next;
-                                         next.J += next.J + 1 == next.I ? 2 : 1;
-                                         if (next.J > n) {
-                                           next.I += 1;
-                                           if (next.I > n) {
-                                             next.I = 1;
-                                             next.step += 1;
-                                           }
-                                           next.J = next.I == 1 ? 2 : 1;
-                                         }
-                                         return search;
-                                       }) &
-            tbb::make_filter<Search, Search>(tbb::filter_mode::parallel,
-                                             [&](Search search) {
-                                               const auto T = static_cast<float>(
-                                                   driver::temperature_at(state.TLOW, search.step));
-                                               model::SEARCH(tables, search.I, search.J, T, search.outcome.X,
-                                                             search.outcome.IFLAG, search.outcome.ITER);
-                                               return search;
-                                             }) &
-            tbb::make_filter<Search, void>(tbb::filter_mode::serial_in_order, [&](const Search& search) {
-              row[filled++] = search.outcome;
-              if (filled < row.size()) return;
-              std::size_t k = 0;
-              driver::write_temperature_row(
-                  state, static_cast<float>(driver::temperature_at(state.TLOW, search.step)),
-                  [&](std::int32_t, std::int32_t) { return row[k++]; });
-              filled = 0;
-            }));
+        tbb::make_filter<void, Search>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control& control) {
+          if (next.step == count) {
+            control.stop();
+            return Search{};
+          }
+          const Search search = next;
+          next.J += next.J + 1 == next.I ? 2 : 1;
+          if (next.J > n) {
+            next.I += 1;
+            if (next.I > n) {
+              next.I = 1;
+              next.step += 1;
+            }
+            next.J = next.I == 1 ? 2 : 1;
+          }
+          return search;
+        }) & tbb::make_filter<Search, Search>(tbb::filter_mode::parallel, [&](Search search) {
+          const auto T = static_cast<float>(driver::temperature_at(state.TLOW, search.step));
+          model::SEARCH(tables, search.I, search.J, T, search.outcome.X, search.outcome.IFLAG, search.outcome.ITER);
+          return search;
+        }) & tbb::make_filter<Search, void>(tbb::filter_mode::serial_in_order, [&](const Search& search) {
+          row[filled++] = search.outcome;
+          if (filled < row.size()) return;
+          std::size_t k = 0;
+          driver::write_temperature_row(state, static_cast<float>(driver::temperature_at(state.TLOW, search.step)),
+                                        [&](std::int32_t, std::int32_t) { return row[k++]; });
+          filled = 0;
+        }));
   });
 }
 #endif
@@ -115,8 +108,12 @@ void ParallelSweep(benchmark::State& bench, driver::DriverState (*sweep)(), Way 
   for (auto _ : bench) {
     bench::ConsoleToNowhere quiet;
     switch (way) {
-      case Way::OneThread: driver::sweep_temperatures(state, model::SEARCH, 1); break;
-      case Way::WorkerPool: driver::sweep_temperatures(state, model::SEARCH, processors); break;
+      case Way::OneThread:
+        driver::sweep_temperatures(state, model::SEARCH, 1);
+        break;
+      case Way::WorkerPool:
+        driver::sweep_temperatures(state, model::SEARCH, processors);
+        break;
       case Way::Pipeline:
 #ifdef PHASEDIAGRAM_BENCH_TBB
         sweep_with_pipeline(state, processors);
@@ -129,7 +126,10 @@ void ParallelSweep(benchmark::State& bench, driver::DriverState (*sweep)(), Way 
 }
 
 #define PARALLEL_SWEEP(name, sweep, way, iterations) \
-  BENCHMARK_CAPTURE(ParallelSweep, name, sweep, way)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations)
+  BENCHMARK_CAPTURE(ParallelSweep, name, sweep, way) \
+      ->Unit(benchmark::kMillisecond)                \
+      ->UseRealTime()                                \
+      ->Iterations(iterations)
 
 PARALLEL_SWEEP(no_equilibrium_one_thread, no_equilibrium, Way::OneThread, 3);
 PARALLEL_SWEEP(no_equilibrium_all_threads, no_equilibrium, Way::WorkerPool, 3);

@@ -29,7 +29,8 @@ std::shared_ptr<const equilibrium::SublatticePhase> cumg_phase(const std::string
 // The phase's own energy at T, of its concrete type, as its curves hold it.
 template <typename Run>
 void with_energy(const equilibrium::SublatticePhase& phase, double T, Run run) {
-  if (const auto* two = dynamic_cast<const equilibrium::TwoSublatticePhase*>(&phase)) return run(two->at_temperature(T));
+  if (const auto* two = dynamic_cast<const equilibrium::TwoSublatticePhase*>(&phase))
+    return run(two->at_temperature(T));
   run(dynamic_cast<const equilibrium::SolutionPhase&>(phase).at_temperature(T));
 }
 
@@ -46,8 +47,8 @@ void EnergyAcrossX(benchmark::State& state, const std::string& name, double T) {
       benchmark::DoNotOptimize(sum);
     }
   });
-  state.counters["per_x"] = benchmark::Counter(999.0 * double(state.iterations()),
-                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_x"] =
+      benchmark::Counter(999.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void SetUpAtTemperature(benchmark::State& state, const std::string& name) {

@@ -71,9 +71,9 @@ void run_search(benchmark::State& state, float T) {
 
 void FloorKernel(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(floor_kernel(kFullSearchIterations));
-  state.counters["ns_per_iteration"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFullSearchIterations,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_iteration"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFullSearchIterations,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FloorKernel)->Unit(benchmark::kMillisecond);
 

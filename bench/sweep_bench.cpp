@@ -18,10 +18,10 @@ void Sweep(benchmark::State& bench, const char* example, driver::SearchRoutine s
   bench.counters["temperatures"] = driver::temperature_count(state.TLOW, state.THIGH);
 }
 
-#define SWEEP_BENCHMARKS(name, file)                                                                          \
-  BENCHMARK_CAPTURE(Sweep, name, file, model::SEARCH)->Unit(benchmark::kMillisecond)->Iterations(3);          \
-  BENCHMARK_CAPTURE(Sweep, name##_reference, file, model::SEARCH_REFERENCE)                                   \
-      ->Unit(benchmark::kMillisecond)                                                                         \
+#define SWEEP_BENCHMARKS(name, file)                                                                 \
+  BENCHMARK_CAPTURE(Sweep, name, file, model::SEARCH)->Unit(benchmark::kMillisecond)->Iterations(3); \
+  BENCHMARK_CAPTURE(Sweep, name##_reference, file, model::SEARCH_REFERENCE)                          \
+      ->Unit(benchmark::kMillisecond)                                                                \
       ->Iterations(1)
 
 SWEEP_BENCHMARKS(ideal_lens, "ideal-lens.txt");

@@ -20,7 +20,8 @@ void refuse_remaining(const CLI::App& app, const std::function<std::string(const
       continue;
     }
     if (!operands_only && argument.size() > 1 && argument.front() == '-')
-      throw UsageError("unknown option " + argument.substr(0, argument.starts_with("--") ? argument.find('=') : std::string::npos));
+      throw UsageError("unknown option " +
+                       argument.substr(0, argument.starts_with("--") ? argument.find('=') : std::string::npos));
     throw UsageError(surplus(argument));
   }
 }
@@ -60,8 +61,10 @@ void prepare(CLI::App& app) {
 Parsed parse(CLI::App& app, int argc, char** argv, const std::vector<Relation>& relations,
              const std::function<std::string(const std::string& operand)>& surplus) {
   for (const Relation& relation : relations) {
-    if (relation.excludes) relation.option->excludes(relation.other);
-    else relation.option->needs(relation.other);
+    if (relation.excludes)
+      relation.option->excludes(relation.other);
+    else
+      relation.option->needs(relation.other);
   }
   try {
     app.parse(argc, argv);

@@ -33,7 +33,8 @@ std::vector<PathRow> equilibrium_path(const PointCalculator& points, std::span<c
   const auto invariant_row = [&](const Invariant& invariant) {
     PathRow row{invariant.T, invariant.kind, {}};
     for (std::size_t k = 0; k < 3; ++k)
-      row.phases.push_back({invariant.phases[k], invariant.compositions[k], std::numeric_limits<double>::quiet_NaN(), {}});
+      row.phases.push_back(
+          {invariant.phases[k], invariant.compositions[k], std::numeric_limits<double>::quiet_NaN(), {}});
     rows.push_back(std::move(row));
   };
   for (double T : temperatures) {

@@ -33,8 +33,8 @@ std::string element_of(const tdb::DatabaseDescription& db, const std::string& sp
 bool is_atom(const std::string& name) { return name != kVacancy; }
 
 // The phase cut down to the binary, or the reason it cannot be.
-tdb::PhaseDescription cut_down(const tdb::DatabaseDescription& db, const tdb::PhaseDescription& phase, const std::string& A,
-                          const std::string& B) {
+tdb::PhaseDescription cut_down(const tdb::DatabaseDescription& db, const tdb::PhaseDescription& phase,
+                               const std::string& A, const std::string& B) {
   tdb::PhaseDescription cut = phase;
   cut.parameters.clear();
   int mixing = 0;
@@ -70,7 +70,8 @@ tdb::PhaseDescription cut_down(const tdb::DatabaseDescription& db, const tdb::Ph
     }
     if (!applies) continue;
     if (interactions > 1 && p.order > 0)
-      throw Unsupported{"a reciprocal interaction of order " + std::to_string(p.order) + " (line " + std::to_string(p.line) + ")"};
+      throw Unsupported{"a reciprocal interaction of order " + std::to_string(p.order) + " (line " +
+                        std::to_string(p.line) + ")"};
     if (p.quantity != tdb::PhaseQuantity::gibbs_energy && mixing == 2)
       throw Unsupported{"magnetic ordering with mixing on two sublattices"};
     cut.parameters.push_back(std::move(p));
@@ -138,8 +139,10 @@ BinarySelection select_binary(const tdb::DatabaseDescription& database, const st
     for (const std::string& f : phase.unsupported) features += (features.empty() ? "" : ", ") + f;
     try {
       tdb::PhaseDescription cut = cut_down(database, phase, A, B);
-      if (features.empty()) selection.phases.push_back(std::move(cut));
-      else leave_out("needs " + features + ", which is not modelled");
+      if (features.empty())
+        selection.phases.push_back(std::move(cut));
+      else
+        leave_out("needs " + features + ", which is not modelled");
     } catch (const Unsupported& unsupported) {
       if (unsupported.feature.starts_with("other elements") || unsupported.feature.starts_with("no atoms"))
         leave_out(unsupported.feature);

@@ -48,7 +48,7 @@ std::optional<Composition> tangent_to_point(const PhaseCurve& curve, const Phase
   for (int step = 0; step < 400; ++step) {
     // Formed without the weight that vanishes, so that a point at an end
     // asks only its own element's potential, which stays finite there.
-    const double height = x_p == 1.0 ? curve.mu_B(c)
+    const double height = x_p == 1.0   ? curve.mu_B(c)
                           : x_p == 0.0 ? curve.mu_A(c)
                                        : (1.0 - x_p) * curve.mu_A(c) + x_p * curve.mu_B(c);
     const double F = height - G_p;
@@ -116,8 +116,8 @@ std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const Phas
     // A step in u is a relative step of the minor fraction: near an end it
     // counts, so that a solubility of 1e-100 is not taken for converged
     // because it moves by less than 1e-15.
-    const double moved =
-        std::max({std::fabs(na.x - ca.x), std::fabs(nb.x - cb.x), kRelativeWeight * std::max(std::fabs(du_a), std::fabs(du_b))});
+    const double moved = std::max(
+        {std::fabs(na.x - ca.x), std::fabs(nb.x - cb.x), kRelativeWeight * std::max(std::fabs(du_a), std::fabs(du_b))});
     ca = na;
     cb = nb;
     const bool stalled = moved < kTangentStalled && moved > kStallRatio * previous_move;

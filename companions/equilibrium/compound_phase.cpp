@@ -17,8 +17,10 @@ namespace equilibrium {
 EnergyAtX CompoundPhase::AtTemperature::at(double x, double) const {
   const double N = phase_->layout().atoms;
   EnergyAtX e;
-  if (x != phase_->x_min()) e.G = std::numeric_limits<double>::infinity();
-  else e.G = sums_.G.value(0.0, 0.0) / N, e.dG_dT = sums_.G_T.value(0.0, 0.0) / N;
+  if (x != phase_->x_min())
+    e.G = std::numeric_limits<double>::infinity();
+  else
+    e.G = sums_.G.value(0.0, 0.0) / N, e.dG_dT = sums_.G_T.value(0.0, 0.0) / N;
   if (e.G != std::numeric_limits<double>::infinity()) {
     const Varying mag = sums_.magnetic(0.0);
     e.G += mag.v / N;
@@ -37,12 +39,11 @@ class Parabola {
   Parabola(const CompoundPhase& phase, std::vector<std::pair<double, CompoundPhase::AtTemperature>> parts,
            double weight_sum)
       : x_(phase.x_min()), parts_(std::move(parts)), weight_sum_(weight_sum) {}
-  static Parabola at(const CompoundPhase& phase, double T) {
-    return {phase, {{1.0, phase.at_temperature(T)}}, 1.0};
-  }
+  static Parabola at(const CompoundPhase& phase, double T) { return {phase, {{1.0, phase.at_temperature(T)}}, 1.0}; }
   static Parabola slope(const CompoundPhase& phase, double T) {
     const double w = 0.5 / kTemperatureStep;
-    return {phase, {{w, phase.at_temperature(T + kTemperatureStep)}, {-w, phase.at_temperature(T - kTemperatureStep)}},
+    return {phase,
+            {{w, phase.at_temperature(T + kTemperatureStep)}, {-w, phase.at_temperature(T - kTemperatureStep)}},
             0.0};
   }
 

@@ -19,8 +19,7 @@ inline constexpr double kCompoundStiffness = 1e12;  // J/mol
 
 class CompoundPhase final : public SublatticePhase {
  public:
-  CompoundPhase(const tdb::PhaseDescription& phase, SublatticeLayout layout, const std::string& A,
-                const std::string& B)
+  CompoundPhase(const tdb::PhaseDescription& phase, SublatticeLayout layout, const std::string& A, const std::string& B)
       : SublatticePhase(phase, std::move(layout), A, B) {}
 
   class AtTemperature final : public Energy {

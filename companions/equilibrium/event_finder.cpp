@@ -63,13 +63,13 @@ void align(const Envelope& a, const Envelope& b, std::vector<bool>& matched_a, s
   const std::vector<SinglePhaseRange> ra = a.single_phase_ranges(), rb = b.single_phase_ranges();
   const std::size_t n = ra.size(), m = rb.size();
   const auto same = [&](std::size_t i, std::size_t j) {
-    return ra[i].phase == rb[j].phase && ra[i].x_from <= rb[j].x_to + kSameFieldOverlap && rb[j].x_from <= ra[i].x_to + kSameFieldOverlap;
+    return ra[i].phase == rb[j].phase && ra[i].x_from <= rb[j].x_to + kSameFieldOverlap &&
+           rb[j].x_from <= ra[i].x_to + kSameFieldOverlap;
   };
   std::vector<std::size_t> length((n + 1) * (m + 1), 0);
   const auto L = [&](std::size_t i, std::size_t j) -> std::size_t& { return length[i * (m + 1) + j]; };
   for (std::size_t i = n; i-- > 0;)
-    for (std::size_t j = m; j-- > 0;)
-      L(i, j) = same(i, j) ? L(i + 1, j + 1) + 1 : std::max(L(i + 1, j), L(i, j + 1));
+    for (std::size_t j = m; j-- > 0;) L(i, j) = same(i, j) ? L(i + 1, j + 1) + 1 : std::max(L(i + 1, j), L(i, j + 1));
   matched_a.assign(n, false);
   matched_b.assign(m, false);
   for (std::size_t i = 0, j = 0; i < n && j < m;) {
@@ -224,8 +224,10 @@ class EventFinder {
       std::vector<int> phases;
       for (const Shape& shape : shapes) {
         if (shape.change == Change::AtAnEnd) continue;
-        if (known) solve(shape, lower, upper);
-        else phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
+        if (known)
+          solve(shape, lower, upper);
+        else
+          phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
       }
       if (!known) unsolved(phases, lower.T, upper.T);
       return;
@@ -242,9 +244,9 @@ class EventFinder {
     std::vector<double> found =
         equilibrium::pure_transitions(solver_.models(), from - 2 * kAroundTransition, to + 2 * kAroundTransition);
     std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end(),
-                            [](double a, double b) { return b - a < 4 * kAroundTransition; }),
-                found.end());
+    found.erase(
+        std::unique(found.begin(), found.end(), [](double a, double b) { return b - a < 4 * kAroundTransition; }),
+        found.end());
     return found;
   }
 
@@ -321,7 +323,8 @@ class EventFinder {
     } else if (shape.change == Change::Congruent) {
       const int a = longer.phases[k - 1], b = longer.phases[k];
       const double x = 0.5 * (longer.tielines[k - 1].x_b + longer.tielines[k].x_a);
-      const auto point = solve_congruent(*solver_.models()[std::size_t(a - 1)], *solver_.models()[std::size_t(b - 1)], T0, x);
+      const auto point =
+          solve_congruent(*solver_.models()[std::size_t(a - 1)], *solver_.models()[std::size_t(b - 1)], T0, x);
       if (point && within(point->T) && point->x > 0.0 && point->x < 1.0)
         found_.push_back(named(point->T, {std::min(a, b), std::max(a, b)}, {point->x, point->x}));
       else

@@ -2,8 +2,8 @@
 
 namespace equilibrium {
 
-InvariantKind invariant_kind(const PhaseModels& models, std::span<const int> phases, std::span<const double> compositions,
-                             MiddlePhase middle) {
+InvariantKind invariant_kind(const PhaseModels& models, std::span<const int> phases,
+                             std::span<const double> compositions, MiddlePhase middle) {
   const auto liquid = [&](int phase) { return models[std::size_t(phase - 1)]->liquid(); };
   if (compositions.empty()) return InvariantKind::Unsolved;
   if (phases.size() == 1) return InvariantKind::Critical;

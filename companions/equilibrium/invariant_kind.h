@@ -34,7 +34,7 @@ enum class MiddlePhase { Above, Below };
 // - three phases, the middle one stable only below: syntectic with two outer
 //   liquids, peritectic with one, peritectoid with none.
 // `middle` tells only three phases apart.
-InvariantKind invariant_kind(const PhaseModels& models, std::span<const int> phases, std::span<const double> compositions,
-                             MiddlePhase middle = MiddlePhase::Above);
+InvariantKind invariant_kind(const PhaseModels& models, std::span<const int> phases,
+                             std::span<const double> compositions, MiddlePhase middle = MiddlePhase::Above);
 
 }  // namespace equilibrium

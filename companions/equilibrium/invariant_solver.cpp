@@ -161,7 +161,8 @@ std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, cons
     double moved = 0.0;
     for (int k = 0; k < 3; ++k) {
       u[k] += scale * delta[k + 1];
-      moved = std::max({moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x), relative_weight * std::fabs(scale * delta[k + 1])});
+      moved = std::max({moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x),
+                        relative_weight * std::fabs(scale * delta[k + 1])});
     }
     if (!std::isfinite(T)) return std::nullopt;
     const double size = std::max(std::fabs(scale * delta[0]) * kKelvinInX, moved);
@@ -170,7 +171,8 @@ std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, cons
     if (done) {
       ThreePhasePoint point{T, {}};
       for (int k = 0; k < 3; ++k) {
-        const Composition solved = compound_at[k] ? Composition::from_x(*compound_at[k]) : Composition::from_logit(u[k]);
+        const Composition solved =
+            compound_at[k] ? Composition::from_x(*compound_at[k]) : Composition::from_logit(u[k]);
         point.x[k] = solved.x;
         point.y[k] = solved.y;
       }
@@ -185,13 +187,13 @@ std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, cons
 // coefficients) as the Jacobian. Accuracy: to 1e-10 K and 1e-14 in x, or the
 // residuals' rounding.
 std::optional<PointInTx> solve_critical(const PhaseModel& phase, double T, double x) {
-  return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
-                                 std::array<std::array<double, 2>, 2>& J) {
-    const std::unique_ptr<const PhaseCurve> p_at = phase.curve_at(t), slope_at = phase.slope_at(t);
-    const PhaseCurve &p = *p_at, &slope = *slope_at;
-    r = {p.G_2(c), p.G_3(c)};
-    J = {{{slope.G_2(c), p.G_3(c)}, {slope.G_3(c), p.G_4(c)}}};
-  });
+  return newton_in_T_x(
+      T, x, [&](double t, const Composition& c, std::array<double, 2>& r, std::array<std::array<double, 2>, 2>& J) {
+        const std::unique_ptr<const PhaseCurve> p_at = phase.curve_at(t), slope_at = phase.slope_at(t);
+        const PhaseCurve &p = *p_at, &slope = *slope_at;
+        r = {p.G_2(c), p.G_3(c)};
+        J = {{{slope.G_2(c), p.G_3(c)}, {slope.G_3(c), p.G_4(c)}}};
+      });
 }
 
 // Method: Newton's method in (T, x) on G_a − G_b = 0 and G_a′ − G_b′ = 0.
@@ -217,14 +219,14 @@ std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& 
     }
     return std::nullopt;
   }
-  return newton_in_T_x(T, x, [&](double t, const Composition& c, std::array<double, 2>& r,
-                                 std::array<std::array<double, 2>, 2>& J) {
-    const std::unique_ptr<const PhaseCurve> a_at = a.curve_at(t), b_at = b.curve_at(t);
-    const std::unique_ptr<const PhaseCurve> a_slope = a.slope_at(t), b_slope = b.slope_at(t);
-    const PhaseCurve &pa = *a_at, &pb = *b_at, &slope_a = *a_slope, &slope_b = *b_slope;
-    r = {pa.G(c) - pb.G(c), pa.G_1(c) - pb.G_1(c)};
-    J = {{{slope_a.G(c) - slope_b.G(c), r[1]}, {slope_a.G_1(c) - slope_b.G_1(c), pa.G_2(c) - pb.G_2(c)}}};
-  });
+  return newton_in_T_x(
+      T, x, [&](double t, const Composition& c, std::array<double, 2>& r, std::array<std::array<double, 2>, 2>& J) {
+        const std::unique_ptr<const PhaseCurve> a_at = a.curve_at(t), b_at = b.curve_at(t);
+        const std::unique_ptr<const PhaseCurve> a_slope = a.slope_at(t), b_slope = b.slope_at(t);
+        const PhaseCurve &pa = *a_at, &pb = *b_at, &slope_a = *a_slope, &slope_b = *b_slope;
+        r = {pa.G(c) - pb.G(c), pa.G_1(c) - pb.G_1(c)};
+        J = {{{slope_a.G(c) - slope_b.G(c), r[1]}, {slope_a.G_1(c) - slope_b.G_1(c), pa.G_2(c) - pb.G_2(c)}}};
+      });
 }
 
 namespace {

@@ -82,7 +82,10 @@ double polish_minimum(double lo, double hi, double start, const std::function<do
     const Composition c = Composition::from_x(x);
     const double slope = d1(c);
     if (!std::isfinite(slope) || slope == 0.0) break;
-    if (slope > 0.0) hi = x; else lo = x;
+    if (slope > 0.0)
+      hi = x;
+    else
+      lo = x;
     const double curvature = d2(c);
     double next = x - slope / curvature;
     if (!(curvature > 0.0) || !(next > lo && next < hi)) next = 0.5 * (lo + hi);
@@ -108,7 +111,8 @@ void join_over_raised_phases(const std::vector<std::unique_ptr<const PhaseCurve>
     const double g_a = outer_a.G(Composition::from_x(left.x_a));
     const double slope = (outer_b.G(Composition::from_x(right.x_b)) - g_a) / (right.x_b - left.x_a);
     double raised = -std::numeric_limits<double>::infinity();
-    for (double x : {left.x_b, right.x_a}) raised = std::max(raised, middle.G(Composition::from_x(x)) - (g_a + slope * (x - left.x_a)));
+    for (double x : {left.x_b, right.x_a})
+      raised = std::max(raised, middle.G(Composition::from_x(x)) - (g_a + slope * (x - left.x_a)));
     if (!(raised > tolerance)) {
       ++k;
       continue;
@@ -209,7 +213,8 @@ void EnvelopeSolver::measure_heights(const Curves& at, Envelope& envelope) const
     return at[std::size_t(phase - 1)]->G(Composition::from_x(x)) - (ref_A_ * (1.0 - x) + ref_B_ * x);
   };
   std::vector<std::pair<double, double>> ends;  // each tie-line's reduced energies at its ends
-  for (const TieLine& t : envelope.tielines) ends.emplace_back(reduced_at_end(t.phase_a, t.x_a), reduced_at_end(t.phase_b, t.x_b));
+  for (const TieLine& t : envelope.tielines)
+    ends.emplace_back(reduced_at_end(t.phase_a, t.x_a), reduced_at_end(t.phase_b, t.x_b));
   std::size_t piece = 0;  // the tie-line at or after the composition
   for (std::size_t i = 0; i < m; ++i) {
     const double x = points_[i].x;
@@ -223,7 +228,8 @@ void EnvelopeSolver::measure_heights(const Curves& at, Envelope& envelope) const
       e = reduced_[std::size_t(envelope.phases[piece] - 1) * m + i];
     }
     for (std::size_t p = 0; p < n; ++p)
-      if (envelope.height[p] > 0.0) envelope.height[p] = std::min(envelope.height[p], std::max(0.0, reduced_[p * m + i] - e));
+      if (envelope.height[p] > 0.0)
+        envelope.height[p] = std::min(envelope.height[p], std::max(0.0, reduced_[p * m + i] - e));
   }
 }
 
@@ -276,16 +282,18 @@ void EnvelopeSolver::sample(const Curves& at, double eps) {
   std::size_t earlier = 0;
   for (std::size_t i = 0; i < m; ++i) {
     while (earlier < previous_m && previous_points_[earlier].x < points_[i].x) ++earlier;
-    if (earlier < previous_m && previous_points_[earlier].x == points_[i].x) source[i] = earlier;
-    else fresh_.push_back(points_[i]);
+    if (earlier < previous_m && previous_points_[earlier].x == points_[i].x)
+      source[i] = earlier;
+    else
+      fresh_.push_back(points_[i]);
   }
   fresh_G_.resize(fresh_.size());
   for (std::size_t p = 0; p < n; ++p) {
     at[p]->G_each(fresh_, fresh_G_);
     std::size_t f = 0;
     for (std::size_t i = 0; i < m; ++i)
-      reduced_[p * m + i] = source[i] != kFresh ? previous_reduced_[p * previous_m + source[i]]
-                                                : fresh_G_[f++] - reference(points_[i]);
+      reduced_[p * m + i] =
+          source[i] != kFresh ? previous_reduced_[p * previous_m + source[i]] : fresh_G_[f++] - reference(points_[i]);
   }
   for (std::size_t i = 0; i < m; ++i)
     for (std::size_t p = 1; p < n; ++p)
@@ -433,9 +441,10 @@ void EnvelopeSolver::check_phases(const Curves& at, const Envelope& envelope, do
         const double spacing = std::max(points_[j].x - left, right - points_[j].x);
         const double bound = (std::fabs(curve.G_2(points_[j])) + std::fabs(E2(points_[j]))) * spacing * spacing;
         if (!(dj < bound + eps)) continue;
-        const double x = polish_minimum(std::max(left, lo), std::min(right, hi), points_[j].x,
-                                        [&](const Composition& c) { return curve.G_1(c) - E1(c); },
-                                        [&](const Composition& c) { return curve.G_2(c) - E2(c); });
+        const double x = polish_minimum(
+            std::max(left, lo), std::min(right, hi), points_[j].x,
+            [&](const Composition& c) { return curve.G_1(c) - E1(c); },
+            [&](const Composition& c) { return curve.G_2(c) - E2(c); });
         const Composition c = Composition::from_x(x);
         if (x > lo && x < hi && curve.G(c) - E(c) < -eps) trouble.add(x);
       }
@@ -468,9 +477,9 @@ double EnvelopeSolver::lowest_above_line(double T, double mu_A, double mu_B) {
       if ((j > 0 && d[j - 1] < d[j]) || (j + 1 < m && d[j + 1] < d[j])) continue;
       const double left = j > 0 ? grid_[j - 1].x : 0.0;
       const double right = j + 1 < m ? grid_[j + 1].x : 1.0;
-      const double x = polish_minimum(left, right, grid_[j].x,
-                                      [&](const Composition& c) { return p.G_1(c) - (mu_B - mu_A); },
-                                      [&](const Composition& c) { return p.G_2(c); });
+      const double x = polish_minimum(
+          left, right, grid_[j].x, [&](const Composition& c) { return p.G_1(c) - (mu_B - mu_A); },
+          [&](const Composition& c) { return p.G_2(c); });
       if (x > 0.0 && x < 1.0) {
         const Composition c = Composition::from_x(x);
         lowest = std::min(lowest, p.G(c) - line(c));

@@ -88,12 +88,12 @@ class EnvelopeSolver {
   // The previous round's samples and energies at this temperature.
   std::vector<Composition> previous_points_;
   std::vector<double> previous_reduced_;
-  std::vector<Composition> fresh_;  // the samples of this round not known from the previous one
-  std::vector<double> fresh_G_;     // one phase's energies at them
+  std::vector<Composition> fresh_;    // the samples of this round not known from the previous one
+  std::vector<double> fresh_G_;       // one phase's energies at them
   double ref_A_ = 0.0, ref_B_ = 0.0;  // the common line's ends: the lowest pure energies
-  std::vector<int> lowest_;      // the phase lowest at each point (ties settled)
-  std::vector<double> minimum_;  // the lowest reduced energy at each point
-  std::vector<std::size_t> hull_;  // indices of the lower hull's vertices
+  std::vector<int> lowest_;           // the phase lowest at each point (ties settled)
+  std::vector<double> minimum_;       // the lowest reduced energy at each point
+  std::vector<std::size_t> hull_;     // indices of the lower hull's vertices
 };
 
 }  // namespace equilibrium

@@ -16,8 +16,8 @@ namespace equilibrium {
 // A composition with its complement and both logarithms, each formed without
 // cancellation even within 1e-300 of 0 or 1.
 struct Composition {
-  double x = 0.5;      // mole fraction of B
-  double y = 0.5;      // 1 − x
+  double x = 0.5;  // mole fraction of B
+  double y = 0.5;  // 1 − x
   double ln_x = 0.0;
   double ln_y = 0.0;
 

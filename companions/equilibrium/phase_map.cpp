@@ -4,20 +4,34 @@ namespace equilibrium {
 
 std::string_view kind_name(InvariantKind kind) {
   switch (kind) {
-    case InvariantKind::Eutectic: return "eutectic";
-    case InvariantKind::Peritectic: return "peritectic";
-    case InvariantKind::Monotectic: return "monotectic";
-    case InvariantKind::Eutectoid: return "eutectoid";
-    case InvariantKind::Peritectoid: return "peritectoid";
-    case InvariantKind::Syntectic: return "syntectic";
-    case InvariantKind::Congruent: return "congruent";
-    case InvariantKind::Critical: return "critical";
-    case InvariantKind::Melting: return "melting";
-    case InvariantKind::Metatectic: return "metatectic";
-    case InvariantKind::Monotectoid: return "monotectoid";
-    case InvariantKind::CongruentTransformation: return "congruent-transformation";
-    case InvariantKind::Allotropic: return "allotropic";
-    case InvariantKind::Unsolved: return "unsolved";
+    case InvariantKind::Eutectic:
+      return "eutectic";
+    case InvariantKind::Peritectic:
+      return "peritectic";
+    case InvariantKind::Monotectic:
+      return "monotectic";
+    case InvariantKind::Eutectoid:
+      return "eutectoid";
+    case InvariantKind::Peritectoid:
+      return "peritectoid";
+    case InvariantKind::Syntectic:
+      return "syntectic";
+    case InvariantKind::Congruent:
+      return "congruent";
+    case InvariantKind::Critical:
+      return "critical";
+    case InvariantKind::Melting:
+      return "melting";
+    case InvariantKind::Metatectic:
+      return "metatectic";
+    case InvariantKind::Monotectoid:
+      return "monotectoid";
+    case InvariantKind::CongruentTransformation:
+      return "congruent-transformation";
+    case InvariantKind::Allotropic:
+      return "allotropic";
+    case InvariantKind::Unsolved:
+      return "unsolved";
   }
   return "unknown";
 }

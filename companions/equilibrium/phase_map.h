@@ -25,9 +25,9 @@ struct Linear {
 };
 
 struct Phase {
-  std::string name;      // "phase 3" unless the user names it
-  Linear GA;             // Gibbs energy of pure A in this phase
-  Linear GB;             // Gibbs energy of pure B in this phase
+  std::string name;         // "phase 3" unless the user names it
+  Linear GA;                // Gibbs energy of pure A in this phase
+  Linear GB;                // Gibbs energy of pure B in this phase
   std::array<Linear, 3> L;  // interaction: Ω(x) = L1 + L2·x + L3·x²
   bool liquid = false;      // names the kind of an invariant it takes part in
   // A phase of a database: its G comes from this model, and GA, GB and L
@@ -75,20 +75,20 @@ struct SinglePhaseRange {
 inline bool complement_tells(double y) { return y > 0.0 && y < 1e-3; }
 
 enum class InvariantKind {
-  Eutectic,     // L -> a + b on cooling
-  Peritectic,   // L + a -> b
-  Monotectic,   // L1 -> L2 + a
-  Eutectoid,    // g -> a + b (all solid)
-  Peritectoid,  // a + b -> g (all solid)
-  Syntectic,    // L1 + L2 -> a
-  Congruent,    // two phases of one composition
-  Critical,     // the top of a miscibility gap
-  Melting,      // a pure component's melting point
-  Metatectic,   // b -> a + L on cooling
-  Monotectoid,  // a1 -> a2 + b, a gap in the solid a on one side (all solid)
+  Eutectic,                 // L -> a + b on cooling
+  Peritectic,               // L + a -> b
+  Monotectic,               // L1 -> L2 + a
+  Eutectoid,                // g -> a + b (all solid)
+  Peritectoid,              // a + b -> g (all solid)
+  Syntectic,                // L1 + L2 -> a
+  Congruent,                // two phases of one composition
+  Critical,                 // the top of a miscibility gap
+  Melting,                  // a pure component's melting point
+  Metatectic,               // b -> a + L on cooling
+  Monotectoid,              // a1 -> a2 + b, a gap in the solid a on one side (all solid)
   CongruentTransformation,  // two solids of one composition
-  Allotropic,   // two solids of a pure component
-  Unsolved,     // a change seen within a bracket of temperature, not solved
+  Allotropic,               // two solids of a pure component
+  Unsolved,                 // a change seen within a bracket of temperature, not solved
 };
 
 // Phases and compositions in order of composition. An unsolved change has
@@ -109,9 +109,9 @@ struct Invariant {
 struct PhaseMap {
   System system;
   Grid grid;
-  std::vector<TieLine> tielines;                // sorted by T, then x_a
-  std::vector<SinglePhaseRange> single_phase;   // sorted by T, then x_from
-  std::vector<Invariant> invariants;            // sorted by T
+  std::vector<TieLine> tielines;               // sorted by T, then x_a
+  std::vector<SinglePhaseRange> single_phase;  // sorted by T, then x_from
+  std::vector<Invariant> invariants;           // sorted by T
   // A database's map: the elements A and B and their masses (g/mol).
   std::vector<std::string> elements;
   std::vector<double> masses;
@@ -127,11 +127,11 @@ std::string_view kind_name(InvariantKind kind);
 
 // Every kind, in declaration order.
 inline constexpr InvariantKind kAllInvariantKinds[] = {
-    InvariantKind::Eutectic,    InvariantKind::Peritectic,  InvariantKind::Monotectic,
-    InvariantKind::Eutectoid,   InvariantKind::Peritectoid, InvariantKind::Syntectic,
-    InvariantKind::Congruent,   InvariantKind::Critical,    InvariantKind::Melting,
-    InvariantKind::Metatectic,  InvariantKind::Monotectoid, InvariantKind::CongruentTransformation,
-    InvariantKind::Allotropic,  InvariantKind::Unsolved};
+    InvariantKind::Eutectic,   InvariantKind::Peritectic,  InvariantKind::Monotectic,
+    InvariantKind::Eutectoid,  InvariantKind::Peritectoid, InvariantKind::Syntectic,
+    InvariantKind::Congruent,  InvariantKind::Critical,    InvariantKind::Melting,
+    InvariantKind::Metatectic, InvariantKind::Monotectoid, InvariantKind::CongruentTransformation,
+    InvariantKind::Allotropic, InvariantKind::Unsolved};
 
 // Whether the map is complete: no change was left unsolved.
 bool complete(const PhaseMap& map);

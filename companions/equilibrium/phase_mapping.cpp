@@ -82,7 +82,7 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
   map.grid = grid;
   EnvelopeSolver solver(map.system);
   std::optional<Envelope> previous;
-  std::vector<Envelope> recent;  // the last three grid temperatures' envelopes
+  std::vector<Envelope> recent;                                    // the last three grid temperatures' envelopes
   double probed_below = -std::numeric_limits<double>::infinity();  // the last interval looked inside
   std::vector<double> hints;
   for (double T : grid_temperatures(grid)) {
@@ -94,7 +94,8 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
         map.tielines.push_back(t);
         continue;
       }
-      Invariant unsolved{T, InvariantKind::Unsolved, {std::min(t.phase_a, t.phase_b), std::max(t.phase_a, t.phase_b)}, {}};
+      Invariant unsolved{
+          T, InvariantKind::Unsolved, {std::min(t.phase_a, t.phase_b), std::max(t.phase_a, t.phase_b)}, {}};
       if (unsolved.phases[0] == unsolved.phases[1]) unsolved.phases.pop_back();
       unsolved.T_from = unsolved.T_to = T;
       map.invariants.push_back(std::move(unsolved));

@@ -22,15 +22,15 @@ namespace equilibrium {
 // G_x because at x = 0 or 1 one of them is finite while G_x is not.
 struct PhaseState {
   double G = 0.0;
-  double G_x = 0.0;    // ∂G/∂x
-  double G_xx = 0.0;   // ∂²G/∂x²
-  double G_T = 0.0;    // ∂G/∂T = −S
-  double G_xT = 0.0;   // ∂²G/∂x∂T
-  double G_TT = 0.0;   // ∂²G/∂T² = −Cp/T
-  double mu_A = 0.0;   // G − x·G_x
-  double mu_B = 0.0;   // G + (1 − x)·G_x
-  double mu_A_T = 0.0; // ∂μA/∂T
-  double mu_B_T = 0.0; // ∂μB/∂T
+  double G_x = 0.0;     // ∂G/∂x
+  double G_xx = 0.0;    // ∂²G/∂x²
+  double G_T = 0.0;     // ∂G/∂T = −S
+  double G_xT = 0.0;    // ∂²G/∂x∂T
+  double G_TT = 0.0;    // ∂²G/∂T² = −Cp/T
+  double mu_A = 0.0;    // G − x·G_x
+  double mu_B = 0.0;    // G + (1 − x)·G_x
+  double mu_A_T = 0.0;  // ∂μA/∂T
+  double mu_B_T = 0.0;  // ∂μB/∂T
 
   double H(double T) const { return G - T * G_T; }
   double S() const { return -G_T + 0.0; }

@@ -6,7 +6,6 @@
 
 #include "equilibrium/tolerances.h"
 
-
 // Method: the envelope at T (lower_envelope.h) gives the stable phases from
 // x = 0 to 1; x falls in a single-phase range or inside a tie-line, where the
 // lever rule gives the amounts. The chemical potentials are those of any

@@ -43,8 +43,7 @@ struct LiquidSolid {
   int solid = 0;
 };
 
-std::optional<LiquidSolid> liquid_solid(const std::vector<PhaseAtPoint>& here,
-                                        const PhaseModels& phases) {
+std::optional<LiquidSolid> liquid_solid(const std::vector<PhaseAtPoint>& here, const PhaseModels& phases) {
   if (here.size() != 2) return std::nullopt;
   const bool a_liquid = phases[std::size_t(here[0].phase - 1)]->liquid();
   const bool b_liquid = phases[std::size_t(here[1].phase - 1)]->liquid();
@@ -87,7 +86,8 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
   // envelope's energy tolerance.
   for (const Invariant& invariant : invariants) {
     const bool one_composition = invariant.kind == InvariantKind::Melting || invariant.kind == InvariantKind::Congruent;
-    if (one_composition && !invariant.compositions.empty() && std::fabs(invariant.compositions[0] - x) < kSameComposition &&
+    if (one_composition && !invariant.compositions.empty() &&
+        std::fabs(invariant.compositions[0] - x) < kSameComposition &&
         std::fabs(invariant.T - hi) < kNearLiquidus * (hi - lo + 1.0))
       hi = invariant.T;
   }

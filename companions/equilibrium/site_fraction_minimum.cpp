@@ -46,7 +46,6 @@ constexpr int kToms748Bits = 52;
 // assessed phase needs (a few hundred).
 constexpr int kIntervalBudget = 100000;
 
-
 // The line a1·y1 + a2·y2 = C (and a1·c1 + a2·c2 = C′ for the complements)
 // inside the unit square, walked by u ∈ ℝ: the distances s = L/(1 + e^−u)
 // from its lower end and r = L/(1 + e^u) from its upper end are both formed
@@ -60,10 +59,14 @@ struct Line {
   double c1_hi = 0.0, y2_hi = 0.0, c2_hi = 0.0;
 
   Line(double a1, double a2, double C, double Cc) : k(a1 / a2) {
-    if (C - a2 > 0.0) t_lo = (C - a2) / a1, y2_lo = 1.0, c2_lo = 0.0, c1_lo = Cc / a1;
-    else t_lo = 0.0, c1_lo = 1.0, y2_lo = C / a2, c2_lo = (Cc - a1) / a2;
-    if (C < a1) t_hi = C / a1, y2_hi = 0.0, c2_hi = 1.0, c1_hi = (Cc - a2) / a1;
-    else t_hi = 1.0, c1_hi = 0.0, y2_hi = (C - a1) / a2, c2_hi = Cc / a2;
+    if (C - a2 > 0.0)
+      t_lo = (C - a2) / a1, y2_lo = 1.0, c2_lo = 0.0, c1_lo = Cc / a1;
+    else
+      t_lo = 0.0, c1_lo = 1.0, y2_lo = C / a2, c2_lo = (Cc - a1) / a2;
+    if (C < a1)
+      t_hi = C / a1, y2_hi = 0.0, c2_hi = 1.0, c1_hi = (Cc - a2) / a1;
+    else
+      t_hi = 1.0, c1_hi = 0.0, y2_hi = (C - a1) / a2, c2_hi = Cc / a2;
     L = std::max(0.0, t_hi - t_lo);
   }
 
@@ -112,8 +115,8 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
   // where it would overflow or vanish.
   const auto entropy_slope = [&](const Line::Point& q) {
     const double ratio = (q.y1 / q.c1) * (q.c2 / q.y2);
-    return RT * a1 * (std::isnormal(ratio) ? std::log(ratio)
-                                           : std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
+    return RT * a1 *
+           (std::isnormal(ratio) ? std::log(ratio) : std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
   };
   const auto energy = [&](const Line::Point& q) {
     return G.value(q.y1, q.y2) + RT * (a1 * mixing_entropy(q.y1, q.c1) + a2 * mixing_entropy(q.y2, q.c2));
@@ -145,8 +148,10 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
       const double f = slope(q);
       if (!std::isfinite(f)) break;
       if (f == 0.0) return u;
-      if (f < 0.0) b.lo = u, b.f_lo = f;
-      else b.hi = u, b.f_hi = f;
+      if (f < 0.0)
+        b.lo = u, b.f_lo = f;
+      else
+        b.hi = u, b.f_hi = f;
       const double next = u - f / slope_in_u(q);
       if (!(next > b.lo && next < b.hi)) break;
       if (std::abs(next - u) <= kSiteNewtonStep * std::max(1.0, std::abs(u))) return next;
@@ -164,10 +169,9 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
       if (const std::optional<double> root = newton(last_root, b)) return last_root = *root;
     std::uintmax_t iterations = kToms748Iterations;
     try {
-      const auto root = boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, b.lo, b.hi,
-                                                          b.f_lo, b.f_hi,
-                                                          boost::math::tools::eps_tolerance<double>(kToms748Bits),
-                                                          iterations);
+      const auto root =
+          boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, b.lo, b.hi, b.f_lo, b.f_hi,
+                                            boost::math::tools::eps_tolerance<double>(kToms748Bits), iterations);
       return last_root = 0.5 * (root.first + root.second);
     } catch (const std::exception&) {
       return std::nullopt;
@@ -209,8 +213,10 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
           candidates.push_back(std::isfinite(fa) ? ub : ua);
           continue;
         }
-        if (fa == 0.0) candidates.push_back(ua);
-        else if (fb == 0.0) candidates.push_back(ub);
+        if (fa == 0.0)
+          candidates.push_back(ua);
+        else if (fb == 0.0)
+          candidates.push_back(ub);
         else if (fa < 0.0 && fb > 0.0) {
           if (const std::optional<double> root = rising_root(ua, ub, fa, fb)) {
             candidates.push_back(*root);

@@ -18,11 +18,11 @@ namespace equilibrium {
 
 // The phase's sublattices and its energy at one temperature.
 struct SiteFractionProblem {
-  double atoms = 0.0;                     // N, per formula unit
-  double a1 = 0.0, a2 = 0.0;              // sites of the two mixing sublattices
-  double fixed_A = 0.0, fixed_B = 0.0;    // sites held by A alone, by B alone
+  double atoms = 0.0;                   // N, per formula unit
+  double a1 = 0.0, a2 = 0.0;            // sites of the two mixing sublattices
+  double fixed_A = 0.0, fixed_B = 0.0;  // sites held by A alone, by B alone
   double RT = 0.0;
-  const Polynomial2* G = nullptr;         // P
+  const Polynomial2* G = nullptr;  // P
   // P on a line y2 = α − k·y1, with k = a1/a2: along[n][e] multiplies y1^n·α^e.
   const std::vector<std::vector<double>>* along = nullptr;
   // Whether f along every line of constant x is convex at this temperature,
@@ -32,8 +32,8 @@ struct SiteFractionProblem {
 
 struct LineMinimum {
   double y1 = 0.0, c1 = 0.0, y2 = 0.0, c2 = 0.0;  // fractions of B and of A on each sublattice
-  bool free = false;     // the line is more than one point
-  bool outside = false;  // x is outside the phase's range
+  bool free = false;                              // the line is more than one point
+  bool outside = false;                           // x is outside the phase's range
 };
 
 // `last_root`: where the previous minimisation found a root, in the variable

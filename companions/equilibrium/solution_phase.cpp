@@ -65,9 +65,7 @@ EnergyAtX SolutionPhase::AtTemperature::solution(double y, double c) const {
   const std::array<double, 6> P = sums_.G.with_derivatives(y, 0.0);
   const double ln_y = std::log(y), ln_c = std::log(c);
   const double entropy = (y > 0.0 ? y * ln_y : 0.0) + (c > 0.0 ? c * ln_c : 0.0);
-  Varying F{P[0] + RT * a * entropy,
-            P[1] + RT * a * (ln_y - ln_c),
-            P[3] + RT * a / (y * c),
+  Varying F{P[0] + RT * a * entropy, P[1] + RT * a * (ln_y - ln_c), P[3] + RT * a / (y * c),
             sums_.G_T.value(y, 0.0) + kDatabaseGasConstant * a * entropy};
   const Varying mag = sums_.magnetic(y);
   F.v += mag.v, F.d1 += mag.d1, F.d2 += mag.d2, F.dT += mag.dT;

@@ -12,8 +12,7 @@ namespace equilibrium {
 
 class SolutionPhase final : public SublatticePhase {
  public:
-  SolutionPhase(const tdb::PhaseDescription& phase, SublatticeLayout layout, const std::string& A,
-                const std::string& B)
+  SolutionPhase(const tdb::PhaseDescription& phase, SublatticeLayout layout, const std::string& A, const std::string& B)
       : SublatticePhase(phase, std::move(layout), A, B) {}
 
   class AtTemperature final : public Energy {

@@ -71,7 +71,8 @@ SublatticePhase::SublatticePhase(const tdb::PhaseDescription& phase, SublatticeL
 std::vector<double> SublatticePhase::ordered_compositions() const {
   std::vector<double> points;
   for (double first : {0.0, layout_.mixing_sites[0]})
-    for (double second : {0.0, layout_.mixing_sites[1]}) points.push_back((layout_.fixed_B + first + second) / layout_.atoms);
+    for (double second : {0.0, layout_.mixing_sites[1]})
+      points.push_back((layout_.fixed_B + first + second) / layout_.atoms);
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
   return points;

@@ -55,15 +55,16 @@ double TwoSublatticePhase::AtTemperature::G(double x, double one_minus_x) const 
   if (x == last_x_ && one_minus_x == last_one_minus_x_) return last_.G;
   const LineMinimum& q = minimum_on_line(x, one_minus_x);
   if (q.outside) return std::numeric_limits<double>::infinity();
-  const double entropy = p.mixing_sites[0] * mixing_entropy(q.y1, q.c1) + p.mixing_sites[1] * mixing_entropy(q.y2, q.c2);
+  const double entropy =
+      p.mixing_sites[0] * mixing_entropy(q.y1, q.c1) + p.mixing_sites[1] * mixing_entropy(q.y2, q.c2);
   return (sums_.G.value(q.y1, q.y2) + sums_.RT * entropy) / p.atoms;
 }
 
 const LineMinimum& TwoSublatticePhase::AtTemperature::minimum_on_line(double x, double one_minus_x) const {
   if (x != minimum_x_ || one_minus_x != minimum_one_minus_x_) {
     const SublatticeLayout& p = phase_->layout();
-    const SiteFractionProblem problem{p.atoms, p.mixing_sites[0], p.mixing_sites[1], p.fixed_A, p.fixed_B, sums_.RT,
-                                      &sums_.G, &along_, convex_along_lines_};
+    const SiteFractionProblem problem{p.atoms,  p.mixing_sites[0], p.mixing_sites[1], p.fixed_A,          p.fixed_B,
+                                      sums_.RT, &sums_.G,          &along_,           convex_along_lines_};
     minimum_ = minimise_site_fractions(problem, x, one_minus_x, last_root_);
     minimum_x_ = x, minimum_one_minus_x_ = one_minus_x;
   }
@@ -79,8 +80,8 @@ EnergyAtX TwoSublatticePhase::AtTemperature::two_sublattices(const LineMinimum& 
   const double RT = sums_.RT;
   const std::array<double, 6> P = sums_.G.with_derivatives(q.y1, q.y2);
   const double ln_y2 = std::log(q.y2), ln_c2 = std::log(q.c2);
-  const double entropy = a1 * mixing_entropy(q.y1, q.c1) + a2 * ((q.y2 > 0.0 ? q.y2 * ln_y2 : 0.0) +
-                                                                 (q.c2 > 0.0 ? q.c2 * ln_c2 : 0.0));
+  const double entropy =
+      a1 * mixing_entropy(q.y1, q.c1) + a2 * ((q.y2 > 0.0 ? q.y2 * ln_y2 : 0.0) + (q.c2 > 0.0 ? q.c2 * ln_c2 : 0.0));
   const double F2 = P[2] + RT * a2 * (ln_y2 - ln_c2);
   const double F11 = P[3] + RT * a1 / (q.y1 * q.c1);
   const double F12 = P[4];

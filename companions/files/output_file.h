@@ -21,8 +21,7 @@ namespace files {
 // reason in the system's words (strerror).
 class OutputFileError : public std::runtime_error {
  public:
-  OutputFileError(std::string path, const std::string& reason)
-      : std::runtime_error(reason), path_(std::move(path)) {}
+  OutputFileError(std::string path, const std::string& reason) : std::runtime_error(reason), path_(std::move(path)) {}
   const std::string& path() const { return path_; }
 
  private:

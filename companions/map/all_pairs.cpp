@@ -28,9 +28,12 @@ namespace fs = std::filesystem;
 
 std::string status_text(PairStatus status) {
   switch (status) {
-    case PairStatus::ok: return "ok";
-    case PairStatus::unsolved: return "unsolved changes";
-    case PairStatus::failed: break;
+    case PairStatus::ok:
+      return "ok";
+    case PairStatus::unsolved:
+      return "unsolved changes";
+    case PairStatus::failed:
+      break;
   }
   return "failed";
 }
@@ -62,14 +65,15 @@ std::optional<std::string> ready_folder(const fs::path& folder) {
   fs::create_directories(folder, error);
   if (error) return folder.string() + ": cannot be made: " + error.message();
   if (!fs::is_directory(folder, error)) return folder.string() + ": is not a folder";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder.string() + ": cannot be written: " + std::strerror(errno);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return folder.string() + ": cannot be written: " + std::strerror(errno);
   return std::nullopt;
 }
 
 // Maps one pair and writes its files: the JSON and the invariants together
 // or neither, then the picture drawn from that JSON.
-PairMap map_and_write(const tdb::DatabaseDescription& database, const ElementPair& pair,
-                      const AllPairsRequest& request, const std::optional<std::string>& plot) {
+PairMap map_and_write(const tdb::DatabaseDescription& database, const ElementPair& pair, const AllPairsRequest& request,
+                      const std::optional<std::string>& plot) {
   PairMap map = map_pair(database, pair.A, pair.B, request.pair);
   if (map.status == PairStatus::failed) return map;
   const fs::path folder(request.folder);
@@ -144,7 +148,8 @@ std::vector<ElementPair> named_pairs(const tdb::DatabaseDescription& database, c
   for (const std::string& name : upper_case_list(list)) {
     const auto is = [&](const ElementPair& pair) { return name == pair.name() || name == pair.B + "-" + pair.A; };
     const auto found = std::find_if(all.begin(), all.end(), is);
-    if (found == all.end()) throw cli::UsageError("--pairs: \"" + name + "\" is no pair A-B of the database's elements");
+    if (found == all.end())
+      throw cli::UsageError("--pairs: \"" + name + "\" is no pair A-B of the database's elements");
     named[std::size_t(found - all.begin())] = true;
   }
   std::vector<ElementPair> pairs;

@@ -43,9 +43,8 @@ enum class AllPairsOutcome {
   folder_unwritable,  // the folder or its index could not be written
 };
 
-// Maps the request's pairs in its order. Each message for a person (a pair's failure or unsolved change, a missing plotting program,
-// an unwritable folder) goes to `report` at once, pair by pair in the index's
-// order.
+// Maps the request's pairs in its order. Each message for a person (a pair's failure or unsolved change, a missing
+// plotting program, an unwritable folder) goes to `report` at once, pair by pair in the index's order.
 AllPairsOutcome map_all_pairs(const tdb::DatabaseDescription& database, const AllPairsRequest& request,
                               const std::function<void(const std::string&)>& report);
 

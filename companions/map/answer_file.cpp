@@ -93,11 +93,21 @@ class Reader {
     if (status.error == 0) return;
     std::string problem;
     switch (status.error) {
-      case 24: problem = "the answers end before " + what + " is given"; break;
-      case 59: problem = what + ": malformed value"; break;
-      case 64: problem = what + ": value out of range or not a number"; break;
-      case 22: problem = what + ": line too long"; break;
-      default: problem = what + ": cannot be read"; break;
+      case 24:
+        problem = "the answers end before " + what + " is given";
+        break;
+      case 59:
+        problem = what + ": malformed value";
+        break;
+      case 64:
+        problem = what + ": value out of range or not a number";
+        break;
+      case 22:
+        problem = what + ": line too long";
+        break;
+      default:
+        problem = what + ": cannot be read";
+        break;
     }
     if (short_line_ != 0)
       throw AnswerFileError(short_line_, "the line holds fewer values than " + short_what_ +
@@ -120,8 +130,8 @@ AnswerFile read_answer_file(std::string_view contents) {
   const std::int32_t count = reader.integer("the number of phases");
   answers.phases_line = reader.line();
   if (count > kMaxPhases)
-    throw AnswerFileError(reader.line(), std::to_string(count) + " phases: a map is made for at most " +
-                                             std::to_string(kMaxPhases));
+    throw AnswerFileError(reader.line(),
+                          std::to_string(count) + " phases: a map is made for at most " + std::to_string(kMaxPhases));
   system.phases.resize(std::size_t(std::max(count, 0)));
   for (std::size_t p = 0; p < system.phases.size(); ++p) {
     const std::string phase = "phase " + std::to_string(p + 1);

@@ -31,7 +31,8 @@ void apply_names_and_liquids(const Options& options, equilibrium::System& system
                             " phases");
     for (std::size_t p = 0; p < n; ++p) {
       if (names[p].empty() || names[p].find_first_of(";\"\n\r") != std::string::npos)
-        throw cli::UsageError("--names: \"" + names[p] + "\" cannot name a phase (empty, or holding ; \" or a line end)");
+        throw cli::UsageError("--names: \"" + names[p] +
+                              "\" cannot name a phase (empty, or holding ; \" or a line end)");
       for (std::size_t q = 0; q < p; ++q)
         if (names[q] == names[p])
           throw cli::UsageError("--names: \"" + names[p] + "\" names both phase " + std::to_string(q + 1) +
@@ -82,9 +83,9 @@ std::optional<std::string> foreign_row_hint(const std::string& path, const std::
                               std::to_string(system.TLOW) + " to " + std::to_string(system.THIGH) + " K" + after);
     for (double x : row.values)
       if (std::isfinite(x) && (x < 0.0 || x > 1.0))
-        return cli::located(name, row.line,
-                            "the composition " + shortest(x) + " at " + shortest(row.temperature) +
-                                " K lies outside 0 to 1" + after);
+        return cli::located(
+            name, row.line,
+            "the composition " + shortest(x) + " at " + shortest(row.temperature) + " K lies outside 0 to 1" + after);
   }
   return std::nullopt;
 }

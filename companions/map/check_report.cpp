@@ -17,9 +17,12 @@ std::string seven_digits(double value) {
 
 std::string verdict_name(equilibrium::Verdict verdict) {
   switch (verdict) {
-    case equilibrium::Verdict::Stable: return "stable";
-    case equilibrium::Verdict::Metastable: return "metastable";
-    case equilibrium::Verdict::OutOfPlace: return "out of place";
+    case equilibrium::Verdict::Stable:
+      return "stable";
+    case equilibrium::Verdict::Metastable:
+      return "metastable";
+    case equilibrium::Verdict::OutOfPlace:
+      return "out of place";
   }
   return "?";
 }
@@ -46,8 +49,8 @@ std::string check_report(const std::vector<equilibrium::RowCheck>& checks, const
     std::string line = shortest(check.T) + " K:";
     const char* separator = " ";
     for (const equilibrium::CheckedTieLine& t : check.tielines) {
-      line += separator + shortest(t.x_first) + " " + (std::isnan(t.x_second) ? "(none)" : shortest(t.x_second)) +
-              " " + verdict_name(t.verdict);
+      line += separator + shortest(t.x_first) + " " + (std::isnan(t.x_second) ? "(none)" : shortest(t.x_second)) + " " +
+              verdict_name(t.verdict);
       separator = "; ";
     }
     for (const equilibrium::TieLine& t : check.missed) {

@@ -37,8 +37,10 @@ std::string term_text(const tdb::PowerTerm& term, bool first) {
   const double c = term.coefficient;
   std::string text = c < 0 ? (first ? "-" : " - ") : (first ? "" : " + ");
   text += shortest(std::abs(c));
-  if (term.power == 1) text += "·T";
-  else if (term.power != 0) text += "·T^" + std::to_string(term.power);
+  if (term.power == 1)
+    text += "·T";
+  else if (term.power != 0)
+    text += "·T^" + std::to_string(term.power);
   if (term.times_ln_T) text += "·ln T";
   return text;
 }
@@ -46,7 +48,7 @@ std::string term_text(const tdb::PowerTerm& term, bool first) {
 std::string parameter_text(const tdb::PhaseParameter& p) {
   std::string text = p.quantity == tdb::PhaseQuantity::gibbs_energy        ? "G("
                      : p.quantity == tdb::PhaseQuantity::curie_temperature ? "TC("
-                                                                                    : "BMAGN(";
+                                                                           : "BMAGN(";
   for (std::size_t s = 0; s < p.species.size(); ++s) {
     text += s ? ":" : "";
     if (p.species[s].empty()) text += "*";
@@ -67,9 +69,9 @@ std::string parameter_text(const tdb::PhaseParameter& p) {
 }  // namespace
 
 std::string database_text(const equilibrium::BinarySelection& selection) {
-  std::string text = "elements: A = " + selection.A.name + " (" + shortest(selection.A.mass) + " g/mol), B = " +
-                     selection.B.name + " (" + shortest(selection.B.mass) + " g/mol); x is the mole fraction of " +
-                     selection.B.name + "\n";
+  std::string text = "elements: A = " + selection.A.name + " (" + shortest(selection.A.mass) +
+                     " g/mol), B = " + selection.B.name + " (" + shortest(selection.B.mass) +
+                     " g/mol); x is the mole fraction of " + selection.B.name + "\n";
   text += std::to_string(selection.phases.size()) + " phases (energies J/mol of formula units, T in K)\n";
   for (const tdb::PhaseDescription& phase : selection.phases) {
     const auto energy = equilibrium::sublattice_phase(phase, selection.A.name, selection.B.name);
@@ -88,8 +90,10 @@ std::string database_text(const equilibrium::BinarySelection& selection) {
 std::vector<std::string> upper_case_list(const std::string& text) {
   std::vector<std::string> parts(1);
   for (char c : text) {
-    if (c == ',') parts.emplace_back();
-    else parts.back() += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == ',')
+      parts.emplace_back();
+    else
+      parts.back() += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return parts;
 }

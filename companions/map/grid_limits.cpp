@@ -7,8 +7,8 @@
 namespace mapcli {
 
 equilibrium::Grid checked_grid(const equilibrium::Grid& grid, const std::string& input, int line) {
-  const std::string range = "the grid from " + shortest(grid.from) + " to " + shortest(grid.to) + " K at step " +
-                            shortest(grid.step) + " K";
+  const std::string range =
+      "the grid from " + shortest(grid.from) + " to " + shortest(grid.to) + " K at step " + shortest(grid.step) + " K";
   if (equilibrium::grid_size(grid) > kMaxTemperatures)
     throw cli::InputError(input, line,
                           range + " holds " + shortest(equilibrium::grid_size(grid)) + " temperatures; at most " +

@@ -116,16 +116,16 @@ std::optional<Options> parse_options(int argc, char** argv) {
     return app.add_option(name)->each([&target](const std::string& value) { target = value; });
   };
   const auto temperature = [&](const std::string& name, std::optional<double>& target) {
-    return app.add_option(name)->check(real(name))->each(
-        [&target](const std::string& value) { target = *cli::finite_number(value); });
+    return app.add_option(name)->check(real(name))->each([&target](const std::string& value) {
+      target = *cli::finite_number(value);
+    });
   };
   temperature("--from", o.from);
   temperature("--to", o.to);
   app.add_option("--step")
       ->check(real("--step"))
-      ->check(cli::checked([](const std::string& value) {
-        return *cli::finite_number(value) > 0.0 ? "" : "--step must be above 0";
-      }))
+      ->check(cli::checked(
+          [](const std::string& value) { return *cli::finite_number(value) > 0.0 ? "" : "--step must be above 0"; }))
       ->each([&](const std::string& value) { o.step = *cli::finite_number(value); });
   CLI::Option* csv = text("--csv", o.csv_path);
   CLI::Option* invariants = text("--invariants", o.invariants_path);
@@ -144,22 +144,24 @@ std::optional<Options> parse_options(int argc, char** argv) {
 
   app.add_flag("--celsius", o.units.celsius);
   app.add_flag("--wt", o.units.weight_percent);
-  CLI::Option* masses = app.add_option("--masses")->check(cli::checked(masses_problem))->each([&](const std::string& value) {
-    const cli::MolarMasses read = *cli::read_molar_masses(value).masses;
-    o.units.mass_A = read.A;
-    o.units.mass_B = read.B;
-    o.masses_given = true;
-  });
+  CLI::Option* masses =
+      app.add_option("--masses")->check(cli::checked(masses_problem))->each([&](const std::string& value) {
+        const cli::MolarMasses read = *cli::read_molar_masses(value).masses;
+        o.units.mass_A = read.A;
+        o.units.mass_B = read.B;
+        o.masses_given = true;
+      });
 
   CLI::Option* elements = text("--elements", o.elements);
   text("--phases", o.phases);
   CLI::Option* all_pairs = text("--all-pairs", o.all_pairs);
-  CLI::Option* jobs = app.add_option("--jobs")
-                          ->check(cli::checked([](const std::string& value) {
-                            const std::optional<int> count = cli::whole_number(value);
-                            return count && *count >= 1 ? "" : "--jobs: \"" + value + "\" is not a whole number above 0";
-                          }))
-                          ->each([&](const std::string& value) { o.jobs = unsigned(*cli::whole_number(value)); });
+  CLI::Option* jobs =
+      app.add_option("--jobs")
+          ->check(cli::checked([](const std::string& value) {
+            const std::optional<int> count = cli::whole_number(value);
+            return count && *count >= 1 ? "" : "--jobs: \"" + value + "\" is not a whole number above 0";
+          }))
+          ->each([&](const std::string& value) { o.jobs = unsigned(*cli::whole_number(value)); });
   CLI::Option* pairs = text("--pairs", o.pairs);
 
   const std::string only_all_pairs = "--jobs and --pairs apply to --all-pairs";
@@ -175,9 +177,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
   for (CLI::Option* other : {check, names, liquid, masses, at, reference, fractions, scheil})
     relations.push_back({all_pairs, other, true, database_only});
 
-  if (cli::parse(app, argc, argv, relations,
-                 [](const std::string& second) { return "one answer file only, but " + second + " is a second"; }) ==
-      cli::Parsed::help)
+  if (cli::parse(app, argc, argv, relations, [](const std::string& second) {
+        return "one answer file only, but " + second + " is a second";
+      }) == cli::Parsed::help)
     return std::nullopt;
   if (!answer_given) throw cli::UsageError("no answer file given");
   return o;

@@ -25,7 +25,7 @@ struct Options {
   cli::Units units;
   bool masses_given = false;
   std::optional<std::string> elements, phases;  // databases only
-  std::optional<std::string> all_pairs;          // the folder of every pair's map
+  std::optional<std::string> all_pairs;         // the folder of every pair's map
   std::optional<unsigned> jobs;
   std::optional<std::string> pairs;
 };

@@ -15,7 +15,8 @@ std::string shortest(double value) {
 }
 
 std::string phase_label(const equilibrium::System& system, int phase, bool by_name) {
-  if (by_name && phase >= 1 && std::size_t(phase) <= system.phases.size()) return system.phases[std::size_t(phase - 1)].name;
+  if (by_name && phase >= 1 && std::size_t(phase) <= system.phases.size())
+    return system.phases[std::size_t(phase - 1)].name;
   return std::to_string(phase);
 }
 
@@ -40,7 +41,6 @@ std::string composition_text(double x, double y, const cli::Units& units) {
   return shortest(units.composition(x));
 }
 
-
 std::string linear_text(const equilibrium::Linear& value) {
   std::string text = shortest(value.a);
   text += value.b < 0.0 ? " - " + shortest(-value.b) : " + " + shortest(value.b);
@@ -53,8 +53,9 @@ std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const c
   std::string csv = units.T_column() + ",phase_a," + units.x_column("x_a") + ",phase_b," + units.x_column("x_b") + "\n";
   for (const equilibrium::TieLine& t : map.tielines)
     csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name) + "," +
-           composition_text(t.x_a, t.y_a, units) + "," + set_label(map.system, t.phase_b, by_name, t.phase_a == t.phase_b) +
-           "," + composition_text(t.x_b, t.y_b, units) + "\n";
+           composition_text(t.x_a, t.y_a, units) + "," +
+           set_label(map.system, t.phase_b, by_name, t.phase_a == t.phase_b) + "," +
+           composition_text(t.x_b, t.y_b, units) + "\n";
   return csv;
 }
 
@@ -69,13 +70,13 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const
       csv += shortest(units.temperature(invariant.T));
     csv += "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
-      csv += (k ? ";" : "") +
-             set_label(map.system, invariant.phases[k], by_name, k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
+      csv += (k ? ";" : "") + set_label(map.system, invariant.phases[k], by_name,
+                                        k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
     csv += ",";
     const bool complements = invariant.complements.size() == invariant.compositions.size();
     for (std::size_t k = 0; k < invariant.compositions.size(); ++k)
-      csv += (k ? ";" : "") + composition_text(invariant.compositions[k],
-                                               complements ? invariant.complements[k] : std::nan(""), units);
+      csv += (k ? ";" : "") +
+             composition_text(invariant.compositions[k], complements ? invariant.complements[k] : std::nan(""), units);
     csv += "\n";
   }
   return csv;
@@ -103,7 +104,8 @@ std::string system_text(const equilibrium::System& system, const equilibrium::Gr
     text += phase.liquid ? " (liquid)\n" : "\n";
     text += "  G(A) = " + linear_text(phase.GA) + "\n";
     text += "  G(B) = " + linear_text(phase.GB) + "\n";
-    for (std::size_t m = 0; m < 3; ++m) text += "  L" + std::to_string(m + 1) + "   = " + linear_text(phase.L[m]) + "\n";
+    for (std::size_t m = 0; m < 3; ++m)
+      text += "  L" + std::to_string(m + 1) + "   = " + linear_text(phase.L[m]) + "\n";
   }
   text += "temperature range " + std::to_string(system.TLOW) + " to " + std::to_string(system.THIGH) + " K\n";
   text += "grid " + shortest(grid.from) + " to " + shortest(grid.to) + " K, step " + shortest(grid.step) + " K\n";

@@ -18,8 +18,8 @@ std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const e
   return csv;
 }
 
-std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
-                           double x, const cli::Units& units) {
+std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system, double x,
+                           const cli::Units& units) {
   std::string text = "Equilibrium path of " + units.x_unit() + " = " + readable(units.composition(x), 10) +
                      ": each phase as name, " + units.x_unit() + ", amount\n";
   for (const equilibrium::PathRow& row : rows) {
@@ -40,8 +40,9 @@ std::string scheil_csv(const std::vector<equilibrium::ScheilRow>& rows, const eq
   std::string csv = units.T_column() + "," + units.x_column("x_liquid") + ",solid_fraction,solid_phase,rest_freezes\n";
   for (const equilibrium::ScheilRow& row : rows)
     csv += table_number(units.temperature(row.T)) + "," + table_number(units.composition(row.x_liquid)) + "," +
-           table_number(row.solid_fraction) + "," + (row.solid_phase ? phase_label(system, row.solid_phase, by_name) : "") +
-           "," + (row.rest_freezes ? "1" : "0") + "\n";
+           table_number(row.solid_fraction) + "," +
+           (row.solid_phase ? phase_label(system, row.solid_phase, by_name) : "") + "," +
+           (row.rest_freezes ? "1" : "0") + "\n";
   return csv;
 }
 
@@ -52,8 +53,10 @@ std::string scheil_text(const std::vector<equilibrium::ScheilRow>& rows, const e
   for (const equilibrium::ScheilRow& row : rows) {
     text += readable(units.temperature(row.T), 10) + " " + units.T_unit() + ": liquid " +
             readable(units.composition(row.x_liquid), 6) + ", solid " + readable(row.solid_fraction, 6);
-    if (row.rest_freezes) text += ", the rest freezes";
-    else if (row.solid_phase) text += ", forming " + phase_label(system, row.solid_phase, true);
+    if (row.rest_freezes)
+      text += ", the rest freezes";
+    else if (row.solid_phase)
+      text += ", forming " + phase_label(system, row.solid_phase, true);
     text += "\n";
   }
   if (rows.empty()) text += "the alloy is not liquid alone at the top temperature\n";

@@ -17,8 +17,8 @@ namespace mapcli {
 // at an invariant the amount is empty and the invariant's kind given.
 std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
                           bool by_name, const cli::Units& units);
-std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
-                           double x, const cli::Units& units);
+std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system, double x,
+                           const cli::Units& units);
 
 // T,x_liquid,solid_fraction,solid_phase,rest_freezes; solid_phase empty
 // above the liquidus and on the last row, rest_freezes 1 on the last row

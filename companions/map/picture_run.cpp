@@ -78,8 +78,10 @@ std::optional<std::string> run_plot(const std::string& plot, const std::vector<s
   char buffer[4096];
   for (;;) {
     const ssize_t got = ::read(reading.get(), buffer, sizeof buffer);
-    if (got > 0) err.append(buffer, std::size_t(got));
-    else if (got == 0 || errno != EINTR) break;
+    if (got > 0)
+      err.append(buffer, std::size_t(got));
+    else if (got == 0 || errno != EINTR)
+      break;
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -62,8 +62,9 @@ std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points
             name_of(system, p.reference[1]) + ")\n";
   }
   if (!points.empty())
-    text += "\nG and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
-            "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n";
+    text +=
+        "\nG and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
+        "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n";
   return text;
 }
 
@@ -110,8 +111,10 @@ std::string points_json(const std::vector<equilibrium::PointEquilibrium>& points
     nlohmann::json phases = nlohmann::json::array();
     for (std::size_t k = 0; k < p.phases.size(); ++k) {
       const equilibrium::PhaseAtPoint& phase = p.phases[k];
-      nlohmann::json entry = {{"number", phase.phase}, {"name", listed_label(p.phases, k, system, true)},
-                              {"x", number(phase.x)}, {"amount", number(phase.amount)}};
+      nlohmann::json entry = {{"number", phase.phase},
+                              {"name", listed_label(p.phases, k, system, true)},
+                              {"x", number(phase.x)},
+                              {"amount", number(phase.amount)}};
       entry.update(properties_json(phase.properties));
       phases.push_back(entry);
     }

@@ -43,7 +43,7 @@ double checked_composition(const std::string& option, const std::string& text, c
   const double value = number_in(option, text);
   if (value < 0.0 || value > units.largest_composition())
     throw cli::UsageError(option + ": the composition " + text + " " + units.x_unit() + " is outside 0 to " +
-                        shortest(units.largest_composition()));
+                          shortest(units.largest_composition()));
   return units.mole_fraction(value);
 }
 
@@ -53,8 +53,8 @@ Point checked_point(const std::string& text, const equilibrium::Grid& grid, cons
   const double kelvin = units.kelvin(T);
   if (kelvin < grid.from || kelvin > grid.to)
     throw cli::UsageError("--at " + text + ": " + parts[0] + " " + units.T_unit() + " is outside the map's range, " +
-                        readable(units.temperature(grid.from), 10) + " to " + readable(units.temperature(grid.to), 10) + " " +
-                        units.T_unit());
+                          readable(units.temperature(grid.from), 10) + " to " +
+                          readable(units.temperature(grid.to), 10) + " " + units.T_unit());
   return {kelvin, checked_composition("--at " + text, parts[1], units)};
 }
 
@@ -68,7 +68,7 @@ int phase_named(const std::string& text, const equilibrium::System& system) {
   const std::string names = database ? "a phase's name as the database writes it, such as " + system.phases.front().name
                                      : "a name from --names";
   throw cli::UsageError("--reference: no phase is named \"" + text + "\" (give " + names + ", or a number from 1 to " +
-                      std::to_string(system.phases.size()) + ")");
+                        std::to_string(system.phases.size()) + ")");
 }
 
 // A database phase may not reach a pure component (a compound, a phase with
@@ -81,7 +81,7 @@ void check_holds_pure(const equilibrium::System& system, int phase, double x, co
                                 ? "it is a compound at x = " + shortest(held.from)
                                 : "its x runs from " + shortest(held.from) + " to " + shortest(held.to);
   throw cli::UsageError("--reference: " + system.phases[std::size_t(phase - 1)].name + " holds no pure " + component +
-                      ": " + range);
+                        ": " + range);
 }
 
 std::array<int, 2> checked_reference(const std::string& text, const equilibrium::System& system) {
@@ -96,7 +96,8 @@ std::array<int, 2> checked_reference(const std::string& text, const equilibrium:
 
 void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
                      const cli::Units& units) {
-  const int kinds = int(!questions.at.empty()) + int(questions.fractions.has_value()) + int(questions.scheil.has_value());
+  const int kinds =
+      int(!questions.at.empty()) + int(questions.fractions.has_value()) + int(questions.scheil.has_value());
   if (kinds > 1) throw cli::UsageError("--at, --fractions and --scheil are separate questions: ask one at a time");
   if (questions.reference && questions.at.empty()) throw cli::UsageError("--reference goes with --at");
   for (const std::string& text : questions.at) checked_point(text, grid, units);
@@ -105,7 +106,8 @@ void check_questions(const Questions& questions, const equilibrium::System& syst
   if (questions.scheil) checked_composition("--scheil", *questions.scheil, units);
 }
 
-Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units) {
+Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name,
+                        const cli::Units& units) {
   check_questions(questions, map.system, map.grid, units);
   equilibrium::EnvelopeSolver solver(map.system);
   const equilibrium::PointCalculator calculator(solver, map.invariants);

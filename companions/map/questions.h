@@ -34,6 +34,7 @@ struct Answer {
 void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
                      const cli::Units& units);
 
-Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units);
+Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name,
+                        const cli::Units& units);
 
 }  // namespace mapcli

@@ -21,7 +21,8 @@ namespace {
 // same normalised absolute path otherwise. A device such as /dev/null takes
 // any number of outputs.
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino && !S_ISCHR(first.st_mode);
   std::error_code ignored;
@@ -52,8 +53,8 @@ void refuse_shared_files(const Options& options) {
     std::string what;
     std::optional<std::string> path;
   };
-  const Named outputs[] = {{"--csv", options.csv_path}, {"--invariants", options.invariants_path},
-                           {"--json", options.json_path}};
+  const Named outputs[] = {
+      {"--csv", options.csv_path}, {"--invariants", options.invariants_path}, {"--json", options.json_path}};
   const Named inputs[] = {{"the answer file", options.answer_path}, {"the rows of --check", options.check_path}};
   for (std::size_t k = 0; k < std::size(outputs); ++k) {
     const Named& output = outputs[k];

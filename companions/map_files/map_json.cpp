@@ -113,7 +113,8 @@ void check_sense(const PhaseMap& map) {
   for (std::size_t k = 0; k < map.single_phase.size(); ++k) {
     const SinglePhaseRange& r = map.single_phase[k];
     check_entry(where("single_phase", k), r.T, {r.phase}, {r.x_from, r.x_to});
-    if (r.x_from > r.x_to) senseless(where("single_phase", k) + "the range runs from a higher composition to a lower one");
+    if (r.x_from > r.x_to)
+      senseless(where("single_phase", k) + "the range runs from a higher composition to a lower one");
   }
   for (std::size_t k = 0; k < map.invariants.size(); ++k) {
     const Invariant& i = map.invariants[k];
@@ -121,7 +122,8 @@ void check_sense(const PhaseMap& map) {
     if (i.kind == InvariantKind::Unsolved) {
       check_T(where("invariants", k), i.T_from);
       check_T(where("invariants", k), i.T_to);
-      if (i.T_from > i.T_to) senseless(where("invariants", k) + "the bracket runs from a higher temperature to a lower one");
+      if (i.T_from > i.T_to)
+        senseless(where("invariants", k) + "the bracket runs from a higher temperature to a lower one");
       for (const int phase : i.phases) check_phase(where("invariants", k), phase);
       continue;
     }
@@ -202,7 +204,8 @@ PhaseMap map_from_json(std::string_view text) {
     const json document = json::parse(text);
     if (!document.is_object() || document.value("format", std::string()) != "phasediagram-map")
       throw MapJsonError("not a phasediagram-map document (\"format\" is missing or different)");
-    if (whole_number_from(document.at("version"), "\"version\"") != 1) throw MapJsonError("unknown version of the map document");
+    if (whole_number_from(document.at("version"), "\"version\"") != 1)
+      throw MapJsonError("unknown version of the map document");
     const json& system = document.at("system");
     for (const json& phase : system.at("phases")) {
       Phase p;
@@ -230,16 +233,18 @@ PhaseMap map_from_json(std::string_view text) {
     const json& grid = document.at("grid");
     map.grid = {grid.at("from").get<double>(), grid.at("to").get<double>(), grid.at("step").get<double>()};
     for (const json& t : document.at("tielines")) {
-      map.tielines.push_back({t.at("T").get<double>(), whole_number_from(t.at("phase_a"), "\"phase_a\""), t.at("x_a").get<double>(),
-                              whole_number_from(t.at("phase_b"), "\"phase_b\""), t.at("x_b").get<double>()});
+      map.tielines.push_back({t.at("T").get<double>(), whole_number_from(t.at("phase_a"), "\"phase_a\""),
+                              t.at("x_a").get<double>(), whole_number_from(t.at("phase_b"), "\"phase_b\""),
+                              t.at("x_b").get<double>()});
       if (t.contains("y_a")) map.tielines.back().y_a = t.at("y_a").get<double>();
       if (t.contains("y_b")) map.tielines.back().y_b = t.at("y_b").get<double>();
     }
     for (const json& r : document.at("single_phase"))
-      map.single_phase.push_back(
-          {r.at("T").get<double>(), whole_number_from(r.at("phase"), "\"phase\""), r.at("x_from").get<double>(), r.at("x_to").get<double>()});
+      map.single_phase.push_back({r.at("T").get<double>(), whole_number_from(r.at("phase"), "\"phase\""),
+                                  r.at("x_from").get<double>(), r.at("x_to").get<double>()});
     for (const json& i : document.at("invariants")) {
-      Invariant invariant{0.0, kind_from(i.at("kind").get<std::string>()), whole_numbers_from(i.at("phases"), "\"phases\""),
+      Invariant invariant{0.0, kind_from(i.at("kind").get<std::string>()),
+                          whole_numbers_from(i.at("phases"), "\"phases\""),
                           i.at("compositions").get<std::vector<double>>()};
       if (i.contains("complements")) {
         invariant.complements = i.at("complements").get<std::vector<double>>();

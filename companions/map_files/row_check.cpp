@@ -37,8 +37,8 @@ std::optional<Tangent> tangent_near(const std::vector<std::unique_ptr<const Phas
 }  // namespace
 
 bool RowCheck::agrees() const {
-  return missed.empty() &&
-         std::all_of(tielines.begin(), tielines.end(), [](const CheckedTieLine& t) { return t.verdict == Verdict::Stable; });
+  return missed.empty() && std::all_of(tielines.begin(), tielines.end(),
+                                       [](const CheckedTieLine& t) { return t.verdict == Verdict::Stable; });
 }
 
 // Method: the envelope at the row's temperature gives the stable tie-lines. A

@@ -17,8 +17,7 @@ void set_colour(cairo_t* context, Colour colour) {
 
 }  // namespace
 
-void CairoCanvas::fill_polygon(std::string_view, const std::vector<PagePoint>& corners, Colour fill,
-                               std::string_view) {
+void CairoCanvas::fill_polygon(std::string_view, const std::vector<PagePoint>& corners, Colour fill, std::string_view) {
   if (corners.size() < 3) return;
   cairo_new_path(context_);
   for (const PagePoint& p : corners) cairo_line_to(context_, p.x, p.y);

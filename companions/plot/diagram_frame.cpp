@@ -48,20 +48,21 @@ std::string tick_label(double value, int decimals) {
   char buffer[64];
   if (std::fabs(value) < 1e15) {
     if (value == 0.0) value = 0.0;  // no "-0"
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
+    return std::string(buffer,
+                       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
   }
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-int tick_count(const AxisScale& scale) { return static_cast<int>(std::lround((scale.last - scale.first) / scale.step)); }
+int tick_count(const AxisScale& scale) {
+  return static_cast<int>(std::lround((scale.last - scale.first) / scale.step));
+}
 
 double fraction_along(const AxisScale& scale, double shown) { return (shown - scale.low) / (scale.high - scale.low); }
 
 }  // namespace
 
-double shown_temperature(const AxisOptions& axes, double kelvin) {
-  return axes.temperature(kelvin);
-}
+double shown_temperature(const AxisOptions& axes, double kelvin) { return axes.temperature(kelvin); }
 
 double shown_composition(const AxisOptions& axes, double mole_fraction) {
   if (!axes.weight_percent) return mole_fraction;
@@ -75,12 +76,14 @@ DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOpti
   frame.box = box;
   frame.axes = axes;
   frame.temperature = temperature_scale(shown_temperature(axes, low), shown_temperature(axes, high), ends);
-  frame.composition = axes.weight_percent ? AxisScale{0.0, 100.0, 10.0, 0.0, 100.0} : AxisScale{0.0, 1.0, 0.1, 0.0, 1.0};
+  frame.composition =
+      axes.weight_percent ? AxisScale{0.0, 100.0, 10.0, 0.0, 100.0} : AxisScale{0.0, 1.0, 0.1, 0.0, 1.0};
   return frame;
 }
 
 PagePoint page_position(const DiagramFrame& frame, double composition, double temperature) {
-  const double across = fraction_along(frame.composition, shown_composition(frame.axes, std::clamp(composition, 0.0, 1.0)));
+  const double across =
+      fraction_along(frame.composition, shown_composition(frame.axes, std::clamp(composition, 0.0, 1.0)));
   const double up = fraction_along(frame.temperature, shown_temperature(frame.axes, temperature));
   return {frame.box.left + across * frame.box.width, frame.box.top + (1.0 - up) * frame.box.height};
 }
@@ -124,19 +127,23 @@ void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title
   const double half_a = measure.measure(name_a, component.size, true).width / 2.0;
   const double half_b = measure.measure(name_b, component.size, true).width / 2.0;
   component.anchor = half_a <= box.left - kPageMargin ? TextAnchor::Middle : TextAnchor::Start;
-  canvas.text("component", {half_a <= box.left - kPageMargin ? box.left : kPageMargin, bottom + 38.0}, name_a, component);
+  canvas.text("component", {half_a <= box.left - kPageMargin ? box.left : kPageMargin, bottom + 38.0}, name_a,
+              component);
   component.anchor = half_b <= kRightMargin ? TextAnchor::Middle : TextAnchor::End;
   canvas.text("component", {half_b <= kRightMargin ? right : right + kRightMargin, bottom + 38.0}, name_b, component);
 
   TextStyle axis_title;
   axis_title.anchor = TextAnchor::Middle;
   const std::string across = frame.axes.weight_percent ? "Weight percent " + frame.axes.component_b
-                                                        : "Mole fraction of " + frame.axes.component_b;
+                                                       : "Mole fraction of " + frame.axes.component_b;
   canvas.text("axis-title", {box.left + box.width / 2.0, bottom + 52.0},
               measure.shortened(across, axis_title.size, false, box.width), axis_title);
   axis_title.upright = false;
   canvas.text("axis-title", {box.left - 62.0, box.top + box.height / 2.0},
-              frame.axes.celsius ? "Temperature (\xC2\xB0" "C)" : "Temperature (K)", axis_title);
+              frame.axes.celsius ? "Temperature (\xC2\xB0"
+                                   "C)"
+                                 : "Temperature (K)",
+              axis_title);
 
   const Colour black = kBlack;
   canvas.rectangle("frame", {box.left, box.top}, box.width, box.height, nullptr, &black);

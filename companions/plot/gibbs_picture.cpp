@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kSamples = 600;
 constexpr double kTangentOverhang = 0.06;  // of the composition range, beyond each touching point
-constexpr int kTangentPieces = 24;  // between the touching points
+constexpr int kTangentPieces = 24;         // between the touching points
 constexpr double kStableWidth = 2.4;
 constexpr double kMetastableWidth = 1.0;
 constexpr Colour kTangent{0.75, 0.10, 0.10};
@@ -37,7 +37,9 @@ std::string fixed(double value, int decimals) {
 }
 
 std::string temperature_text(double T, const AxisOptions& axes) {
-  return fixed(shown_temperature(axes, T), 2) + (axes.celsius ? " \xC2\xB0" "C" : " K");
+  return fixed(shown_temperature(axes, T), 2) + (axes.celsius ? " \xC2\xB0"
+                                                                "C"
+                                                              : " K");
 }
 
 // Compositions crowded towards both ends, where the curves turn steeply, and
@@ -49,7 +51,7 @@ std::vector<double> sample_compositions() {
 }
 
 struct TouchPoint {
-  double x = 0.0;   // mole fraction
+  double x = 0.0;  // mole fraction
   PagePoint page;
 };
 
@@ -76,7 +78,9 @@ class GibbsPanel {
     const double span = std::max(-lowest, 100.0);
     return {box, composition_axis(axes_),
             nice_axis(lowest - 0.35 * span, 0.6 * span, 8,
-                      "G \xE2\x88\x92 ((1\xE2\x88\x92x)\xC2\xB7G\xC2\xB0" "A + x\xC2\xB7G\xC2\xB0" "B), J/mol")};
+                      "G \xE2\x88\x92 ((1\xE2\x88\x92x)\xC2\xB7G\xC2\xB0"
+                      "A + x\xC2\xB7G\xC2\xB0"
+                      "B), J/mol")};
   }
 
   std::vector<TouchPoint> draw(Canvas& canvas, const Chart& chart) const {
@@ -89,8 +93,13 @@ class GibbsPanel {
     TextStyle note;
     note.size = 11.0;
     canvas.text("reference-note", {chart.box.left + 6.0, chart.box.top + 16.0},
-                "at " + temperature_text(T_, axes_) + "; G\xC2\xB0" "A: pure " + axes_.component_a + " as " +
-                    name(reference_[0]) + ", G\xC2\xB0" "B: pure " + axes_.component_b + " as " + name(reference_[1]),
+                "at " + temperature_text(T_, axes_) +
+                    "; G\xC2\xB0"
+                    "A: pure " +
+                    axes_.component_a + " as " + name(reference_[0]) +
+                    ", G\xC2\xB0"
+                    "B: pure " +
+                    axes_.component_b + " as " + name(reference_[1]),
                 note);
     return touches;
   }
@@ -128,8 +137,9 @@ class GibbsPanel {
       const bool on_envelope =
           std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) { return range.phase == phase; });
       if (chart.holds(reduced(phase, *x)))
-        canvas.dot(on_envelope ? "gibbs-compound-stable" : "gibbs-compound-metastable", page(chart, *x, reduced(phase, *x)),
-                   on_envelope ? 4.5 : 3.5, on_envelope ? colour : lighter(colour));
+        canvas.dot(on_envelope ? "gibbs-compound-stable" : "gibbs-compound-metastable",
+                   page(chart, *x, reduced(phase, *x)), on_envelope ? 4.5 : 3.5,
+                   on_envelope ? colour : lighter(colour));
       return;
     }
     std::vector<PagePoint> run;
@@ -214,7 +224,8 @@ class GibbsPanel {
           b.top + b.height > chart.box.top + chart.box.height)
         return false;
       return std::none_of(taken.begin(), taken.end(), [&](const LabelBox& o) {
-        return b.left < o.left + o.width && o.left < b.left + b.width && b.top < o.top + o.height && o.top < b.top + b.height;
+        return b.left < o.left + o.width && o.left < b.left + b.width && b.top < o.top + o.height &&
+               o.top < b.top + b.height;
       });
     };
     for (std::size_t k = 0; k < visible.size(); k += 5)
@@ -273,7 +284,8 @@ std::string render_teach(const equilibrium::PhaseMap& map, double T, const PlotO
     component_names(canvas, chart, options.axes);
 
     const double isotherm = page_position(frame, 0.0, T).y;
-    canvas.stroke_line("isotherm", {{frame.box.left, isotherm}, {frame.box.left + frame.box.width, isotherm}}, kIsotherm, 1.4);
+    canvas.stroke_line("isotherm", {{frame.box.left, isotherm}, {frame.box.left + frame.box.width, isotherm}},
+                       kIsotherm, 1.4);
     TextStyle style;
     style.size = 11.0;
     style.colour = kIsotherm;

@@ -20,7 +20,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void require_content(std::string_view content, std::string_view name) {
   if (content.find_first_not_of(kWhiteSpace) == std::string_view::npos) {
-    throw cli::InputError(std::string(name), content.empty() ? "the input is empty" : "the input holds only white space");
+    throw cli::InputError(std::string(name),
+                          content.empty() ? "the input is empty" : "the input holds only white space");
   }
 }
 
@@ -34,7 +35,8 @@ std::string read_input(std::string_view path) {
   if (file == nullptr) throw cli::InputError("cannot read " + input_name(path) + ": " + std::strerror(errno));
   files::StreamContents contents = files::read_to_end(file);
   if (!standard_input) std::fclose(file);
-  if (contents.error != 0) throw cli::InputError("cannot read " + input_name(path) + ": " + std::strerror(contents.error));
+  if (contents.error != 0)
+    throw cli::InputError("cannot read " + input_name(path) + ": " + std::strerror(contents.error));
   return std::move(contents.bytes);
 }
 
@@ -67,7 +69,8 @@ Drawable parse_drawable(std::string_view content, std::string_view name) {
   } catch (const std::exception& malformed) {  // a reader's fault the map's own errors do not cover
     throw cli::InputError(std::string(name), std::string("not a phase map: ") + malformed.what());
   }
-  if (map.tielines.empty()) throw cli::InputError(std::string(name), "no boundaries to draw: the map holds no tie-lines");
+  if (map.tielines.empty())
+    throw cli::InputError(std::string(name), "no boundaries to draw: the map holds no tie-lines");
   return map;
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 // The field's span at height y, between the two slices around it.
 PageSlice span_at(const std::vector<PageSlice>& slices, double y) {
-  const auto above = std::lower_bound(slices.begin(), slices.end(), y,
-                                      [](const PageSlice& s, double at) { return s.y < at; });
+  const auto above =
+      std::lower_bound(slices.begin(), slices.end(), y, [](const PageSlice& s, double at) { return s.y < at; });
   if (above == slices.begin()) return slices.front();
   if (above == slices.end()) return slices.back();
   const PageSlice& upper = *(above - 1);
@@ -83,7 +83,8 @@ std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
   const double last_band = static_cast<double>(bands_.size() - 1);
   const auto first = static_cast<std::size_t>(std::clamp((top - top_) / kBand, 0.0, last_band));
   const auto last = static_cast<std::size_t>(std::clamp((bottom - top_) / kBand, 0.0, last_band));
-  for (std::size_t band = first; band <= last; ++band) found.insert(found.end(), bands_[band].begin(), bands_[band].end());
+  for (std::size_t band = first; band <= last; ++band)
+    found.insert(found.end(), bands_[band].begin(), bands_[band].end());
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
@@ -91,9 +92,8 @@ std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
 
 bool LineIndex::crosses(const LabelBox& box) const {
   const std::vector<std::size_t> candidates = near(box.top, box.top + box.height);
-  return std::any_of(candidates.begin(), candidates.end(), [&](std::size_t k) {
-    return segment_meets_box(segments_[k].first, segments_[k].second, box);
-  });
+  return std::any_of(candidates.begin(), candidates.end(),
+                     [&](std::size_t k) { return segment_meets_box(segments_[k].first, segments_[k].second, box); });
 }
 
 int LineIndex::crossings(PagePoint a, PagePoint b) const {
@@ -115,7 +115,8 @@ bool covers(std::vector<PageSlice> slices, const LabelBox& box) {
   if (top > bottom) return false;
   const auto meets = [&](const PageSlice& s) { return s.left < box.left + box.width && s.right > box.left; };
   if (meets(span_at(slices, top)) || meets(span_at(slices, bottom))) return true;
-  return std::any_of(slices.begin(), slices.end(), [&](const PageSlice& s) { return s.y > top && s.y < bottom && meets(s); });
+  return std::any_of(slices.begin(), slices.end(),
+                     [&](const PageSlice& s) { return s.y > top && s.y < bottom && meets(s); });
 }
 
 bool crosses(const std::vector<PagePoint>& line, const LabelBox& box) {
@@ -126,8 +127,7 @@ bool crosses(const std::vector<PagePoint>& line, const LabelBox& box) {
 }
 
 bool overlap(const LabelBox& a, const LabelBox& b) {
-  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
-         b.top < a.top + a.height;
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
 }
 
 std::optional<Placement> place_label(std::vector<PageSlice> slices, double width, double height, double margin,

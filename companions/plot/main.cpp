@@ -39,11 +39,11 @@ std::string draw(const Options& options) {
   if (const auto* rows = std::get_if<std::vector<results::ResultRow>>(&drawable)) {
     if (options.question) {
       throw cli::InputError(options.question->option + " asks about a phase map, but " +
-                             plot::input_name(options.input_path) + " is a results file");
+                            plot::input_name(options.input_path) + " is a results file");
     }
     if (options.rows_path) {
       throw cli::InputError("--rows draws rows over a phase map, but " + plot::input_name(options.input_path) +
-                             " is a results file");
+                            " is a results file");
     }
     if (options.plot.axes.weight_percent && !options.masses_given) throw cli::UsageError(kMissingMasses);
     return plot::render_rows(*rows, options.plot, options.format);

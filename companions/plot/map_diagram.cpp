@@ -63,7 +63,8 @@ std::string decimal(double value, int decimals) {
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
   }
   if (value == 0.0) value = 0.0;
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
+  return std::string(buffer,
+                     std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr);
 }
 
 std::vector<PagePoint> outline(const DiagramFrame& frame, const Field& field) {
@@ -111,11 +112,15 @@ class MapDrawing {
  public:
   MapDrawing(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows, const PlotOptions& options,
              double below = 0.0)
-      : map_(map), rows_(rows), options_(options), below_(below), two_phase_(two_phase_fields(map)),
+      : map_(map),
+        rows_(rows),
+        options_(options),
+        below_(below),
+        two_phase_(two_phase_fields(map)),
         single_phase_(single_phase_fields(map)) {
     for (const Field& field : two_phase_) {
-      const auto pair = std::make_pair(std::min(field.phase_left, field.phase_right),
-                                       std::max(field.phase_left, field.phase_right));
+      const auto pair =
+          std::make_pair(std::min(field.phase_left, field.phase_right), std::max(field.phase_left, field.phase_right));
       if (!pair_colours_.contains(pair)) {
         pair_colours_[pair] = kFieldColours[pair_colours_.size() % std::size(kFieldColours)];
       }
@@ -136,11 +141,13 @@ class MapDrawing {
     }
     const DiagramFrame& frame = layout.frame;
 
-    for (const Field& field : single_phase_) canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite, field_name(map_, field));
+    for (const Field& field : single_phase_)
+      canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite, field_name(map_, field));
     for (const Field& field : two_phase_) {
       canvas.fill_polygon("two-phase-field", outline(frame, field), colour_of(field), field_name(map_, field));
     }
-    for (std::size_t k = 0; k < two_phase_.size(); ++k) draw_tie_lines(canvas, frame, two_phase_[k], layout.two_phase_label_boxes[k]);
+    for (std::size_t k = 0; k < two_phase_.size(); ++k)
+      draw_tie_lines(canvas, frame, two_phase_[k], layout.two_phase_label_boxes[k]);
     for (const Field& field : two_phase_) {
       canvas.stroke_line("boundary", edge(frame, field, true), kBoundary, kBoundaryWidth);
       canvas.stroke_line("boundary", edge(frame, field, false), kBoundary, kBoundaryWidth);
@@ -168,8 +175,8 @@ class MapDrawing {
 
  private:
   Colour colour_of(const Field& field) const {
-    return pair_colours_.at(std::make_pair(std::min(field.phase_left, field.phase_right),
-                                           std::max(field.phase_left, field.phase_right)));
+    return pair_colours_.at(
+        std::make_pair(std::min(field.phase_left, field.phase_right), std::max(field.phase_left, field.phase_right)));
   }
 
   // Room below the frame for the check's summary, and its warning.
@@ -181,9 +188,9 @@ class MapDrawing {
   Layout lay_out(double legend_reserve) {
     Layout layout;
     const TemperatureSpan span = map_temperatures(map_, rows_);
-    layout.frame = diagram_frame(span.low, span.high,
-                                 frame_box(options_.page, legend_reserve, caption_height() + below_), options_.axes,
-                                 AxisEnds::AtData);
+    layout.frame =
+        diagram_frame(span.low, span.high, frame_box(options_.page, legend_reserve, caption_height() + below_),
+                      options_.axes, AxisEnds::AtData);
     const DiagramFrame& frame = layout.frame;
     std::vector<LabelBox> taken;
 
@@ -196,7 +203,8 @@ class MapDrawing {
     for (const equilibrium::Invariant& invariant : map_.invariants) {
       const auto extent = invariant_extent(invariant);
       if (extent && !drawn_as_point(invariant.kind) && invariant.kind != equilibrium::InvariantKind::Melting) {
-        lines.push_back({page_position(frame, extent->first, invariant.T), page_position(frame, extent->second, invariant.T)});
+        lines.push_back(
+            {page_position(frame, extent->first, invariant.T), page_position(frame, extent->second, invariant.T)});
       }
     }
     const LineIndex line_index(lines);
@@ -206,8 +214,9 @@ class MapDrawing {
       if (!extent) continue;
       const std::string text = invariant_label(invariant, options_.axes);
       const TextBox box = measure_.measure(text, kInvariantLabelSize);
-      const LabelBox placed = invariant_label_box(frame, page_position(frame, extent->first, invariant.T),
-                                                  page_position(frame, extent->second, invariant.T), box, line_index, taken);
+      const LabelBox placed =
+          invariant_label_box(frame, page_position(frame, extent->first, invariant.T),
+                              page_position(frame, extent->second, invariant.T), box, line_index, taken);
       layout.invariant_labels.push_back({text, placed, kInvariantLabelSize});
       taken.push_back(placed);
     }
@@ -265,8 +274,8 @@ class MapDrawing {
       const PagePoint from = page_position(frame, extent->first, invariant.T);
       const PagePoint to = page_position(frame, extent->second, invariant.T);
       if (drawn_as_point(invariant.kind)) {
-        canvas.dot(std::string(equilibrium::kind_name(invariant.kind)) + "-point",
-                   {(from.x + to.x) / 2.0, from.y}, 3.0, kBoundary);
+        canvas.dot(std::string(equilibrium::kind_name(invariant.kind)) + "-point", {(from.x + to.x) / 2.0, from.y}, 3.0,
+                   kBoundary);
       } else {
         canvas.stroke_line("invariant", {from, to}, kBoundary, kBoundaryWidth);
       }
@@ -331,7 +340,8 @@ class MapDrawing {
     for (std::size_t k = 0; k < legend.size(); ++k) {
       const LegendEntry& entry = legend[k];
       const double left = first_left + static_cast<double>(k / legend_rows()) * column_width;
-      const double middle = frame.box.top + 4.0 + static_cast<double>(k % legend_rows()) * kLegendRowHeight + kLegendRowHeight / 2.0;
+      const double middle =
+          frame.box.top + 4.0 + static_cast<double>(k % legend_rows()) * kLegendRowHeight + kLegendRowHeight / 2.0;
       if (entry.line) {
         canvas.stroke_line("legend-swatch", {{left, middle}, {left + kLegendSwatch, middle}}, entry.colour, 1.6);
       } else {
@@ -362,8 +372,8 @@ class MapDrawing {
     if (const std::size_t beyond = rows_beyond_map(map_, *rows_)) {
       style.colour = kFlaggedRow;
       style.bold = true;
-      canvas.text("rows-warning", {kSummaryLeft, frame.box.top + frame.box.height + 72.0 + kCaptionHeight}, rows_warning(beyond, rows_->size()),
-                  style);
+      canvas.text("rows-warning", {kSummaryLeft, frame.box.top + frame.box.height + 72.0 + kCaptionHeight},
+                  rows_warning(beyond, rows_->size()), style);
     }
   }
 
@@ -395,7 +405,9 @@ std::string rows_warning(std::size_t beyond, std::size_t rows) {
 
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes) {
   return kind_label(invariant.kind) + " " + decimal(shown_temperature(axes, invariant.T), 1) +
-         (axes.celsius ? " \xC2\xB0" "C" : " K");
+         (axes.celsius ? " \xC2\xB0"
+                         "C"
+                       : " K");
 }
 
 TemperatureSpan map_temperatures(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows) {

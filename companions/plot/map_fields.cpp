@@ -34,9 +34,8 @@ std::vector<Field> chain(std::vector<Piece> pieces, double gap) {
   std::erase_if(pieces, [](const Piece& p) {
     return !std::isfinite(p.T) || !std::isfinite(p.x_left) || !std::isfinite(p.x_right);
   });
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-    return a.T != b.T ? a.T < b.T : a.x_left < b.x_left;
-  });
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const Piece& a, const Piece& b) { return a.T != b.T ? a.T < b.T : a.x_left < b.x_left; });
   std::vector<Field> fields;
   std::vector<std::size_t> open;  // fields whose last row is at the previous temperature
   std::size_t k = 0;
@@ -95,8 +94,8 @@ std::vector<FieldRow> invariant_rows(const equilibrium::Invariant& invariant, co
     }
   }
   if (rows.empty() && n > 0) {
-    const bool one_point = std::all_of(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n),
-                                       [&](double c) { return c == x[0]; });
+    const bool one_point =
+        std::all_of(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), [&](double c) { return c == x[0]; });
     const bool holds = std::any_of(invariant.phases.begin(), invariant.phases.begin() + static_cast<std::ptrdiff_t>(n),
                                    [&](int p) { return p == field.phase_left || p == field.phase_right; });
     if (one_point && holds && std::isfinite(x[0])) rows.push_back({invariant.T, x[0], x[0], true});
@@ -148,8 +147,8 @@ std::vector<Field> two_phase_fields(const equilibrium::PhaseMap& map) {
     // The phase at the lower composition is the left one, whichever the map
     // names first.
     const bool in_order = t.x_a <= t.x_b;
-    pieces.push_back({t.T, in_order ? t.phase_a : t.phase_b, in_order ? t.phase_b : t.phase_a,
-                      in_order ? t.x_a : t.x_b, in_order ? t.x_b : t.x_a});
+    pieces.push_back({t.T, in_order ? t.phase_a : t.phase_b, in_order ? t.phase_b : t.phase_a, in_order ? t.x_a : t.x_b,
+                      in_order ? t.x_b : t.x_a});
   }
   for (Piece& p : pieces) {
     if (p.phase_right == 0) p.phase_right = -1;  // 0 marks a single-phase field

@@ -21,8 +21,8 @@ struct FieldRow {
 };
 
 struct Field {
-  int phase_left = 0;   // the phase at x_left, or the field's one phase
-  int phase_right = 0;  // the phase at x_right; 0 for a single-phase field
+  int phase_left = 0;          // the phase at x_left, or the field's one phase
+  int phase_right = 0;         // the phase at x_right; 0 for a single-phase field
   std::vector<FieldRow> rows;  // increasing T
 
   bool single_phase() const { return phase_right == 0; }

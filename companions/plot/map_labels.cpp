@@ -35,7 +35,8 @@ std::optional<std::pair<std::size_t, LabelBox>> best_place(const TextMeasure& me
   const TextBox box = measure.measure(text, size);
   std::optional<std::pair<std::size_t, Placement>> best;
   for (const std::size_t k : members) {
-    const auto at = place_label(slices_of(frame, fields[k]), box.width, box.ascent + box.descent, margin, taken, frame.box);
+    const auto at =
+        place_label(slices_of(frame, fields[k]), box.width, box.ascent + box.descent, margin, taken, frame.box);
     if (at && (!best || at->clearance > best->second.clearance)) best = std::make_pair(k, *at);
   }
   if (!best) return std::nullopt;
@@ -109,10 +110,15 @@ std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const Diagra
             std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return overlap(t, padded); })) {
           continue;
         }
-        const PagePoint attach{std::clamp(inside.x, box.left, box.left + width), std::clamp(inside.y, box.top, box.top + height)};
-        if (std::any_of(taken.begin(), taken.end(), [&](const LabelBox& t) { return crosses({inside, attach}, t); }) ||
+        const PagePoint attach{std::clamp(inside.x, box.left, box.left + width),
+                               std::clamp(inside.y, box.top, box.top + height)};
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](const LabelBox& t) {
+                          return crosses({inside, attach}, t);
+                        }) ||
             std::any_of(leaders.begin(), leaders.end(), [&](const auto& other) {
-              return segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box);
+              return segments_cross(inside, attach, other.first, other.second) ||
+                     crosses({other.first, other.second}, box);
             })) {
           continue;
         }
@@ -187,70 +193,70 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
                                const std::vector<Field>& two_phase, const std::vector<Field>& single_phase,
                                const LineIndex& lines, const TextMeasure& measure, std::vector<LabelBox>& taken) {
   FieldLabels labels;
-// Each connected field is named once, in whichever of its parts leaves
-// the name the most room: at the full size, else a size smaller.
-labels.two_phase_boxes.assign(two_phase.size(), std::nullopt);
-std::vector<std::vector<const Field*>> unplaced;
-const auto label_groups = [&](const std::vector<Field>& fields, bool shaded) {
-  const std::vector<std::size_t> groups = connected_groups(map, fields);
-  const std::size_t count = groups.empty() ? 0 : *std::max_element(groups.begin(), groups.end()) + 1;
-  for (std::size_t group = 0; group < count; ++group) {
-    std::vector<std::size_t> members;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-      if (groups[k] == group) members.push_back(k);
+  // Each connected field is named once, in whichever of its parts leaves
+  // the name the most room: at the full size, else a size smaller.
+  labels.two_phase_boxes.assign(two_phase.size(), std::nullopt);
+  std::vector<std::vector<const Field*>> unplaced;
+  const auto label_groups = [&](const std::vector<Field>& fields, bool shaded) {
+    const std::vector<std::size_t> groups = connected_groups(map, fields);
+    const std::size_t count = groups.empty() ? 0 : *std::max_element(groups.begin(), groups.end()) + 1;
+    for (std::size_t group = 0; group < count; ++group) {
+      std::vector<std::size_t> members;
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (groups[k] == group) members.push_back(k);
+      }
+      const std::string name = field_name(map, fields[members.front()]);
+      bool placed = false;
+      for (const double size : {kFieldLabelSize, kSmallFieldLabelSize}) {
+        if (const auto at = best_place(measure, frame, fields, members, name, size, kLabelMargin, taken)) {
+          labels.inside.push_back({name, at->second, size, "field-label"});
+          taken.push_back(at->second);
+          if (shaded) labels.two_phase_boxes[at->first] = at->second;
+          placed = true;
+          break;
+        }
+      }
+      if (!placed) {
+        std::vector<const Field*> parts;
+        for (const std::size_t k : members) parts.push_back(&fields[k]);
+        unplaced.push_back(parts);
+      }
     }
-    const std::string name = field_name(map, fields[members.front()]);
-    bool placed = false;
-    for (const double size : {kFieldLabelSize, kSmallFieldLabelSize}) {
-      if (const auto at = best_place(measure, frame, fields, members, name, size, kLabelMargin, taken)) {
-        labels.inside.push_back({name, at->second, size, "field-label"});
+  };
+  label_groups(two_phase, true);
+  label_groups(single_phase, false);
+
+  // A field too narrow for its name gets a number inside, where that fits,
+  // or beside it with a leader line; its name goes in the legend.
+  int key_number = 0;
+  std::vector<std::pair<PagePoint, PagePoint>> leaders;
+  for (const std::vector<const Field*>& parts : unplaced) {
+    std::string key = std::to_string(++key_number);
+    const std::string name = field_name(map, *parts.front());
+    std::optional<std::pair<std::size_t, LabelBox>> at;
+    std::vector<Field> copies;
+    for (const Field* part : parts) copies.push_back(*part);
+    std::vector<std::size_t> members(copies.size());
+    for (std::size_t k = 0; k < members.size(); ++k) members[k] = k;
+    for (const double size : {kKeySize, kSmallKeySize}) {
+      at = best_place(measure, frame, copies, members, key, size, 1.0, taken);
+      if (at) {
+        labels.inside.push_back({key, at->second, size, "field-key"});
         taken.push_back(at->second);
-        if (shaded) labels.two_phase_boxes[at->first] = at->second;
-        placed = true;
         break;
       }
     }
-    if (!placed) {
-      std::vector<const Field*> parts;
-      for (const std::size_t k : members) parts.push_back(&fields[k]);
-      unplaced.push_back(parts);
+    if (!at) {
+      if (auto leader = leader_label(measure, frame, two_phase, parts, key, lines, taken, leaders)) {
+        taken.push_back(leader->label.box);
+        leaders.emplace_back(leader->inside, leader->attach);
+        labels.leaders.push_back(*leader);
+      } else {
+        key.clear();  // no room anywhere: the legend alone names it
+      }
     }
+    labels.in_legend.push_back({key, name, parts.front()});
   }
-};
-label_groups(two_phase, true);
-label_groups(single_phase, false);
-
-// A field too narrow for its name gets a number inside, where that fits,
-// or beside it with a leader line; its name goes in the legend.
-int key_number = 0;
-std::vector<std::pair<PagePoint, PagePoint>> leaders;
-for (const std::vector<const Field*>& parts : unplaced) {
-  std::string key = std::to_string(++key_number);
-  const std::string name = field_name(map, *parts.front());
-  std::optional<std::pair<std::size_t, LabelBox>> at;
-  std::vector<Field> copies;
-  for (const Field* part : parts) copies.push_back(*part);
-  std::vector<std::size_t> members(copies.size());
-  for (std::size_t k = 0; k < members.size(); ++k) members[k] = k;
-  for (const double size : {kKeySize, kSmallKeySize}) {
-    at = best_place(measure, frame, copies, members, key, size, 1.0, taken);
-    if (at) {
-      labels.inside.push_back({key, at->second, size, "field-key"});
-      taken.push_back(at->second);
-      break;
-    }
-  }
-  if (!at) {
-    if (auto leader = leader_label(measure, frame, two_phase, parts, key, lines, taken, leaders)) {
-      taken.push_back(leader->label.box);
-      leaders.emplace_back(leader->inside, leader->attach);
-      labels.leaders.push_back(*leader);
-    } else {
-      key.clear();  // no room anywhere: the legend alone names it
-    }
-  }
-  labels.in_legend.push_back({key, name, parts.front()});
-}
   return labels;
 }
 

@@ -16,9 +16,9 @@ inline constexpr std::size_t kMostDrawnInvariants = 200;
 
 struct ThinnedMap {
   equilibrium::PhaseMap map;
-  std::size_t temperatures = 0;  // distinct temperatures of tie-lines and ranges, before
+  std::size_t temperatures = 0;        // distinct temperatures of tie-lines and ranges, before
   std::size_t temperature_stride = 1;  // every so many of them kept
-  std::size_t invariants = 0;  // before
+  std::size_t invariants = 0;          // before
   std::size_t invariant_stride = 1;
 
   bool thinned() const { return temperature_stride > 1 || invariant_stride > 1; }

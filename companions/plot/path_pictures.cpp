@@ -35,7 +35,10 @@ struct AmountsAt {
 class AlloyPaths {
  public:
   AlloyPaths(const equilibrium::PhaseMap& map, double x)
-      : map_(map), x_(x), solver_(map.system), points_(solver_, map.invariants),
+      : map_(map),
+        x_(x),
+        solver_(map.system),
+        points_(solver_, map.invariants),
         temperatures_(equilibrium::grid_temperatures(map.grid)) {}
 
   std::vector<AmountsAt> amounts() const {
@@ -73,10 +76,13 @@ class AlloyPaths {
 };
 
 Chart amount_chart(const equilibrium::PhaseMap& map, const PlotOptions& options, std::string up_title) {
-  const std::string unit = options.axes.celsius ? "Temperature (\xC2\xB0" "C)" : "Temperature (K)";
-  return {frame_box(options.page), nice_axis(shown_temperature(options.axes, map.grid.from),
-                                              shown_temperature(options.axes, map.grid.to), 10, unit),
-          {0.0, 1.0, 0.0, 0.1, 1, std::move(up_title)}};
+  const std::string unit = options.axes.celsius ? "Temperature (\xC2\xB0"
+                                                  "C)"
+                                                : "Temperature (K)";
+  return {
+      frame_box(options.page),
+      nice_axis(shown_temperature(options.axes, map.grid.from), shown_temperature(options.axes, map.grid.to), 10, unit),
+      {0.0, 1.0, 0.0, 0.1, 1, std::move(up_title)}};
 }
 
 void draw_title(Canvas& canvas, const Chart& chart, const std::string& title) {
@@ -102,13 +108,15 @@ std::string render_fractions(const equilibrium::PhaseMap& map, double x, const P
       std::vector<PagePoint> line;
       for (const AmountsAt& at : series) {
         const auto found = at.amounts.find(phase);
-        line.push_back(chart.at(shown_temperature(options.axes, at.T), found == at.amounts.end() ? 0.0 : found->second));
+        line.push_back(
+            chart.at(shown_temperature(options.axes, at.T), found == at.amounts.end() ? 0.0 : found->second));
       }
       const Colour colour = phase_colour(phase);
       canvas.stroke_line("phase-amount", line, colour, 2.0);
       // The name over the middle of the stretch where the phase is most
       // abundant, or under it when that is at the top of the chart.
-      const double top = std::min_element(line.begin(), line.end(), [](PagePoint a, PagePoint b) { return a.y < b.y; })->y;
+      const double top =
+          std::min_element(line.begin(), line.end(), [](PagePoint a, PagePoint b) { return a.y < b.y; })->y;
       std::vector<PagePoint> near_top;
       for (const PagePoint& p : line)
         if (p.y <= top + 0.02 * chart.box.height) near_top.push_back(p);
@@ -125,7 +133,8 @@ std::string render_fractions(const equilibrium::PhaseMap& map, double x, const P
   });
 }
 
-std::string render_scheil(const equilibrium::PhaseMap& map, double x, const PlotOptions& options, PictureFormat format) {
+std::string render_scheil(const equilibrium::PhaseMap& map, double x, const PlotOptions& options,
+                          PictureFormat format) {
   const AlloyPaths paths(map, x);
   const std::vector<AmountsAt> series = paths.amounts();
   const std::vector<equilibrium::ScheilRow> scheil = paths.scheil();

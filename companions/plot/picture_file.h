@@ -18,7 +18,7 @@ enum class PictureFormat { Svg, Png, Pdf };
 std::optional<PictureFormat> format_of(std::string_view path);
 
 struct PageSize {
-  double width = 720.0;   // pixels (PNG, SVG), points (PDF)
+  double width = 720.0;  // pixels (PNG, SVG), points (PDF)
   double height = 540.0;
 };
 

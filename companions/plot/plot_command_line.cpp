@@ -126,16 +126,17 @@ std::optional<Options> parse_options(int argc, char** argv) {
     relations.push_back({rows, question, true, std::string("--rows draws over the map, not with ") + name});
   }
 
-  if (cli::parse(app, argc, argv, relations,
-                 [](const std::string& second) { return "only one file can be drawn, but " + second + " is a second"; }) ==
-      cli::Parsed::help)
+  if (cli::parse(app, argc, argv, relations, [](const std::string& second) {
+        return "only one file can be drawn, but " + second + " is a second";
+      }) == cli::Parsed::help)
     return std::nullopt;
   // One mass that dwarfs the other would crowd the whole diagram into one
   // end of the weight-percent axis.
   if (o.masses_given && std::max(o.plot.axes.mass_A, o.plot.axes.mass_B) >
                             kMostMassRatio * std::min(o.plot.axes.mass_A, o.plot.axes.mass_B))
-    throw cli::UsageError("--masses: one molar mass is more than 1000 times the other; in weight percent the whole "
-                          "diagram would crowd into one end of the axis");
+    throw cli::UsageError(
+        "--masses: one molar mass is more than 1000 times the other; in weight percent the whole "
+        "diagram would crowd into one end of the axis");
   const std::optional<PictureFormat> format = format_of(o.output_path);
   if (!format)
     throw cli::UsageError("cannot tell the picture's format from " + o.output_path + ": name it .svg, .png or .pdf");

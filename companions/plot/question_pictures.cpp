@@ -27,11 +27,13 @@ std::string shown(double value) {
 double kelvin_of(const PictureQuestion& question, const equilibrium::PhaseMap& map, const AxisOptions& axes) {
   const double value = number_of(question);
   const double kelvin = axes.kelvin(value);
-  const char* unit = axes.celsius ? " \xC2\xB0" "C" : " K";
+  const char* unit = axes.celsius ? " \xC2\xB0"
+                                    "C"
+                                  : " K";
   if (!(kelvin >= map.grid.from && kelvin <= map.grid.to))
     throw cli::UsageError(question.option + " " + question.value + ": outside the map's range, " +
-                        shown(shown_temperature(axes, map.grid.from)) + " to " +
-                        shown(shown_temperature(axes, map.grid.to)) + unit);
+                          shown(shown_temperature(axes, map.grid.from)) + " to " +
+                          shown(shown_temperature(axes, map.grid.to)) + unit);
   return kelvin;
 }
 
@@ -40,7 +42,7 @@ double mole_fraction_of(const PictureQuestion& question, const AxisOptions& axes
   const double largest = axes.largest_composition();
   if (!(value >= 0.0 && value <= largest))
     throw cli::UsageError(question.option + " " + question.value + ": a composition is from 0 to " + shown(largest) +
-                        (axes.weight_percent ? " wt%" : ""));
+                          (axes.weight_percent ? " wt%" : ""));
   return axes.mole_fraction(value);
 }
 
@@ -57,7 +59,9 @@ std::optional<QuestionKind> question_of(std::string_view option) {
 std::string render_question(const PictureQuestion& question, const equilibrium::PhaseMap& map, PlotOptions options,
                             bool title_given, PictureFormat format) {
   const AxisOptions& axes = options.axes;
-  const std::string T_unit = axes.celsius ? " \xC2\xB0" "C" : " K";
+  const std::string T_unit = axes.celsius ? " \xC2\xB0"
+                                            "C"
+                                          : " K";
   const std::string x_text = question.value + (axes.weight_percent ? " wt% " : " mole fraction ") + axes.component_b;
   switch (question.kind) {
     case QuestionKind::Gibbs: {

@@ -48,8 +48,7 @@ void draw_row_points(Canvas& canvas, const DiagramFrame& frame, const std::vecto
   }
 }
 
-std::string render_rows(const std::vector<results::ResultRow>& rows, const PlotOptions& options,
-                        PictureFormat format) {
+std::string render_rows(const std::vector<results::ResultRow>& rows, const PlotOptions& options, PictureFormat format) {
   const DiagramFrame frame = rows_frame(rows, frame_box(drawing_page(options.page)), options.axes);
   return render_picture(format, options.page, options.title, [&](Canvas& canvas) {
     draw_row_points(canvas, frame, rows);

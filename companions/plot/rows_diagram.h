@@ -22,7 +22,6 @@ DiagramFrame rows_frame(const std::vector<results::ResultRow>& rows, FrameBox bo
 void draw_row_points(Canvas& canvas, const DiagramFrame& frame, const std::vector<results::ResultRow>& rows);
 
 // The whole picture of the rows.
-std::string render_rows(const std::vector<results::ResultRow>& rows, const PlotOptions& options,
-                        PictureFormat format);
+std::string render_rows(const std::vector<results::ResultRow>& rows, const PlotOptions& options, PictureFormat format);
 
 }  // namespace plot

@@ -19,9 +19,12 @@ std::string pixels(double value) {
 }
 
 std::string hex(Colour colour) {
-  const auto channel = [](double value) { return static_cast<unsigned>(std::lround(std::fmin(std::fmax(value, 0.0), 1.0) * 255.0)); };
+  const auto channel = [](double value) {
+    return static_cast<unsigned>(std::lround(std::fmin(std::fmax(value, 0.0), 1.0) * 255.0));
+  };
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(colour.red), channel(colour.green), channel(colour.blue));
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", channel(colour.red), channel(colour.green),
+                channel(colour.blue));
   return buffer;
 }
 
@@ -44,11 +47,20 @@ std::string xml_text(std::string_view text) {
   std::string out;
   for (const char c : clean_text(text)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -78,11 +90,10 @@ void SvgCanvas::rectangle(std::string_view role, PagePoint corner, double width,
   document_ += "/>\n";
 }
 
-void SvgCanvas::stroke_line(std::string_view role, const std::vector<PagePoint>& points, Colour colour,
-                            double width) {
+void SvgCanvas::stroke_line(std::string_view role, const std::vector<PagePoint>& points, Colour colour, double width) {
   if (points.size() < 2) return;
-  const std::string stroke =
-      " fill=\"none\" stroke=\"" + hex(colour) + "\" stroke-width=\"" + pixels(width) + "\" stroke-linejoin=\"round\"/>\n";
+  const std::string stroke = " fill=\"none\" stroke=\"" + hex(colour) + "\" stroke-width=\"" + pixels(width) +
+                             "\" stroke-linejoin=\"round\"/>\n";
   if (points.size() == 2) {
     document_ += opening("line", role) + " x1=\"" + pixels(points[0].x) + "\" y1=\"" + pixels(points[0].y) +
                  "\" x2=\"" + pixels(points[1].x) + "\" y2=\"" + pixels(points[1].y) + "\"" + stroke;

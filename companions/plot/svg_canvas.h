@@ -24,8 +24,7 @@ class SvgCanvas final : public Canvas {
                     std::string_view name = {}) override;
   void rectangle(std::string_view role, PagePoint corner, double width, double height, const Colour* fill,
                  const Colour* outline) override;
-  void stroke_line(std::string_view role, const std::vector<PagePoint>& points, Colour colour,
-                   double width) override;
+  void stroke_line(std::string_view role, const std::vector<PagePoint>& points, Colour colour, double width) override;
   void dot(std::string_view role, PagePoint centre, double radius, Colour colour) override;
   void text(std::string_view role, PagePoint anchor, std::string_view text, const TextStyle& style) override;
 

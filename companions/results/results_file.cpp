@@ -99,8 +99,8 @@ std::vector<ResultRow> parse_results(std::string_view contents) {
         }
         throw ResultsFileError(line_number, "the line starts with " + first +
                                                 ", not a whole temperature, and cannot continue the row above: "
-                                                "line " + std::to_string(line_number - 1) +
-                                                " holds fewer than five fields");
+                                                "line " +
+                                                std::to_string(line_number - 1) + " holds fewer than five fields");
       }
       rows.push_back(ResultRow{fields.front(), std::vector<double>(fields.begin() + 1, fields.end()), line_number});
     }

@@ -33,8 +33,10 @@ double TemperatureFunction::slope(double T) const {
   double sum = 0.0;
   for (const PowerTerm& term : piece_at(T).terms) {
     const double lower_power = std::pow(T, term.power - 1);
-    if (term.times_ln_T) sum += term.coefficient * lower_power * (term.power * ln_T + 1.0);
-    else sum += term.coefficient * term.power * lower_power;
+    if (term.times_ln_T)
+      sum += term.coefficient * lower_power * (term.power * ln_T + 1.0);
+    else
+      sum += term.coefficient * term.power * lower_power;
   }
   return sum;
 }

@@ -53,9 +53,9 @@ struct SpeciesDescription {
 };
 
 enum class PhaseQuantity {
-  gibbs_energy,        // end-member energies and interactions, J/mol of formula units
-  curie_temperature,   // K; negative for antiferromagnetic ordering (Néel)
-  bohr_magnetons,      // mean magnetic moment per atom
+  gibbs_energy,       // end-member energies and interactions, J/mol of formula units
+  curie_temperature,  // K; negative for antiferromagnetic ordering (Néel)
+  bohr_magnetons,     // mean magnetic moment per atom
 };
 
 // One parameter: the species it applies to on every sublattice, in the order

@@ -19,7 +19,6 @@ namespace tdb {
 
 namespace {
 
-
 struct Record {
   std::string text;  // upper case, line breaks as spaces
   int line = 0;
@@ -78,7 +77,17 @@ std::vector<std::string> words_of(std::string_view text) {
   return words;
 }
 
-enum class Keyword { element, species, function, type_definition, phase, constituent, parameter, default_command, skipped };
+enum class Keyword {
+  element,
+  species,
+  function,
+  type_definition,
+  phase,
+  constituent,
+  parameter,
+  default_command,
+  skipped
+};
 
 struct KeywordName {
   const char* name;
@@ -139,8 +148,10 @@ std::pair<std::string, char> name_and_suffix(const std::string& word) {
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> parts(1);
   for (char c : text) {
-    if (c == separator) parts.emplace_back();
-    else parts.back() += c;
+    if (c == separator)
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   return parts;
 }
@@ -229,12 +240,16 @@ void Reader::species(const Record& r, const std::vector<std::string>& w) {
     std::size_t best = 0;
     for (const auto& e : db_.elements)
       if (e.name.size() > best && formula.compare(k, e.name.size(), e.name) == 0) best = e.name.size();
-    if (best == 0) throw TdbError(r.line, "the formula " + w[2] + " of " + s.name + " names no element at \"" + formula.substr(k) + "\"");
+    if (best == 0)
+      throw TdbError(r.line,
+                     "the formula " + w[2] + " of " + s.name + " names no element at \"" + formula.substr(k) + "\"");
     const std::string element = formula.substr(k, best);
     k += best;
     std::size_t end = k;
-    while (end < formula.size() && (std::isdigit(static_cast<unsigned char>(formula[end])) || formula[end] == '.')) ++end;
-    s.formula.emplace_back(element, end > k ? number_of(formula.substr(k, end - k), r.line, "the formula of " + s.name) : 1.0);
+    while (end < formula.size() && (std::isdigit(static_cast<unsigned char>(formula[end])) || formula[end] == '.'))
+      ++end;
+    s.formula.emplace_back(element,
+                           end > k ? number_of(formula.substr(k, end - k), r.line, "the formula of " + s.name) : 1.0);
     k = end;
   }
   db_.species.push_back(std::move(s));
@@ -259,7 +274,7 @@ void Reader::type_definition(const Record& r, const std::vector<std::string>& w)
     if (w[5].starts_with("MAG")) {
       if (w.size() < 8) throw TdbError(r.line, "a MAGNETIC type definition needs its factor and the structure factor");
       definition.magnetic = MagneticOrdering{number_of(w[6], r.line, "the antiferromagnetic factor"),
-                                                          number_of(w[7], r.line, "the structure factor")};
+                                             number_of(w[7], r.line, "the structure factor")};
       if (definition.magnetic->antiferromagnetic_factor == 0.0 || !(definition.magnetic->structure_factor > 0.0))
         throw TdbError(r.line, "a MAGNETIC type definition needs a factor other than 0 and a structure factor above 0");
     } else if (w[5].starts_with("DIS")) {
@@ -280,7 +295,8 @@ void Reader::phase(const Record& r, const std::vector<std::string>& w) {
   if (count < 1 || count > 10 || count != std::floor(count))
     throw TdbError(r.line, "phase " + name + ": \"" + w[3] + "\" is not a number of sublattices from 1 to 10");
   if (w.size() != 4 + std::size_t(count))
-    throw TdbError(r.line, "phase " + name + " has " + w[3] + " sublattices but " + std::to_string(w.size() - 4) + " site numbers");
+    throw TdbError(r.line, "phase " + name + " has " + w[3] + " sublattices but " + std::to_string(w.size() - 4) +
+                               " site numbers");
   for (std::size_t s = 0; s < std::size_t(count); ++s) {
     p.sites.push_back(number_of(w[4 + s], r.line, "the sites of " + name));
     if (!(p.sites.back() > 0.0)) throw TdbError(r.line, "phase " + name + ": a sublattice needs sites above 0");
@@ -313,7 +329,8 @@ void Reader::constituent(const Record& r, const std::vector<std::string>& w) {
   for (const std::string& list : sublattices) {
     p->species.push_back(split(list, ','));
     for (const std::string& s : p->species.back())
-      if (!species_known(s)) throw TdbError(r.line, "constituent \"" + s + "\" of " + name + " is neither an element nor a species");
+      if (!species_known(s))
+        throw TdbError(r.line, "constituent \"" + s + "\" of " + name + " is neither an element nor a species");
   }
 }
 
@@ -337,18 +354,25 @@ void Reader::parameter(const Record& r) {
     array.resize(semicolon);
     const double value = number_of(order, r.line, "the order of " + pending.designation);
     if (value < 0 || value > 20 || value != std::floor(value))
-      throw TdbError(r.line, "parameter " + pending.designation + ": order " + order + " is not a whole number from 0 to 20");
+      throw TdbError(r.line,
+                     "parameter " + pending.designation + ": order " + order + " is not a whole number from 0 to 20");
     pending.parameter.order = int(value);
   }
   for (const std::string& list : split(without(array, "%"), ':')) {
-    if (list == "*") pending.parameter.species.emplace_back();
-    else pending.parameter.species.push_back(split(list, ','));
+    if (list == "*")
+      pending.parameter.species.emplace_back();
+    else
+      pending.parameter.species.push_back(split(list, ','));
   }
   pending.parameter.line = r.line;
-  if (quantity == "G" || quantity == "L") pending.parameter.quantity = PhaseQuantity::gibbs_energy;
-  else if (quantity == "TC") pending.parameter.quantity = PhaseQuantity::curie_temperature;
-  else if (quantity == "BMAGN" || quantity == "BM") pending.parameter.quantity = PhaseQuantity::bohr_magnetons;
-  else pending.designation.insert(0, "?");  // a quantity this reader does not model: kept as unsupported
+  if (quantity == "G" || quantity == "L")
+    pending.parameter.quantity = PhaseQuantity::gibbs_energy;
+  else if (quantity == "TC")
+    pending.parameter.quantity = PhaseQuantity::curie_temperature;
+  else if (quantity == "BMAGN" || quantity == "BM")
+    pending.parameter.quantity = PhaseQuantity::bohr_magnetons;
+  else
+    pending.designation.insert(0, "?");  // a quantity this reader does not model: kept as unsupported
   pending.value = parse_ranges(std::string_view(r.text).substr(close + 1), "parameter " + pending.designation, r.line);
   parameters_.push_back(std::move(pending));
 }
@@ -378,20 +402,24 @@ void Reader::resolve() {
   for (PendingParameter& pending : parameters_) {
     PhaseDescription* p = phase_named(pending.phase);
     const int line = pending.parameter.line;
-    if (p == nullptr) throw TdbError(line, "parameter " + pending.designation + " for phase " + pending.phase + ", which is not defined");
+    if (p == nullptr)
+      throw TdbError(line,
+                     "parameter " + pending.designation + " for phase " + pending.phase + ", which is not defined");
     if (pending.designation.front() == '?') {
       functions_.expand(pending.value);
       p->unsupported.push_back("the parameter " + pending.designation.substr(1));
       continue;
     }
     if (pending.parameter.species.size() != p->sites.size())
-      throw TdbError(line, "parameter " + pending.designation + " names " + std::to_string(pending.parameter.species.size()) +
-                               " sublattices, but " + p->name + " has " + std::to_string(p->sites.size()));
+      throw TdbError(line, "parameter " + pending.designation + " names " +
+                               std::to_string(pending.parameter.species.size()) + " sublattices, but " + p->name +
+                               " has " + std::to_string(p->sites.size()));
     for (std::size_t s = 0; s < p->sites.size(); ++s)
       for (const std::string& name : pending.parameter.species[s])
-        if (s >= p->species.size() || std::find(p->species[s].begin(), p->species[s].end(), name) == p->species[s].end())
-          throw TdbError(line, "parameter " + pending.designation + ": " + name + " is not a constituent of sublattice " +
-                                   std::to_string(s + 1) + " of " + p->name);
+        if (s >= p->species.size() ||
+            std::find(p->species[s].begin(), p->species[s].end(), name) == p->species[s].end())
+          throw TdbError(line, "parameter " + pending.designation + ": " + name +
+                                   " is not a constituent of sublattice " + std::to_string(s + 1) + " of " + p->name);
     pending.parameter.value = functions_.expand(pending.value);
     p->parameters.push_back(std::move(pending.parameter));
   }
@@ -416,20 +444,38 @@ DatabaseDescription Reader::read(std::string_view contents) {
   const std::vector<Record> records = records_of(contents, unfinished);
   for (std::size_t k = 0; k < records.size(); ++k) {
     const Record& r = records[k];
-    if (unfinished && k + 1 == records.size()) throw TdbError(r.line, "the file ends inside a record that no '!' closes");
+    if (unfinished && k + 1 == records.size())
+      throw TdbError(r.line, "the file ends inside a record that no '!' closes");
     const std::vector<std::string> w = words_of(r.text);
     const std::optional<Keyword> keyword = keyword_of(w[0]);
     if (!keyword) throw TdbError(r.line, "unknown keyword " + w[0]);
     switch (*keyword) {
-      case Keyword::element: element(r, w); break;
-      case Keyword::species: species(r, w); break;
-      case Keyword::function: function(r, w); break;
-      case Keyword::type_definition: type_definition(r, w); break;
-      case Keyword::phase: phase(r, w); break;
-      case Keyword::constituent: constituent(r, w); break;
-      case Keyword::parameter: parameter(r); break;
-      case Keyword::default_command: default_command(w); break;
-      case Keyword::skipped: break;
+      case Keyword::element:
+        element(r, w);
+        break;
+      case Keyword::species:
+        species(r, w);
+        break;
+      case Keyword::function:
+        function(r, w);
+        break;
+      case Keyword::type_definition:
+        type_definition(r, w);
+        break;
+      case Keyword::phase:
+        phase(r, w);
+        break;
+      case Keyword::constituent:
+        constituent(r, w);
+        break;
+      case Keyword::parameter:
+        parameter(r);
+        break;
+      case Keyword::default_command:
+        default_command(w);
+        break;
+      case Keyword::skipped:
+        break;
     }
   }
   resolve();
@@ -445,7 +491,8 @@ bool looks_like_tdb(std::string_view contents) {
   if (k == std::string_view::npos) return false;
   if (contents[k] == '$') return true;
   std::size_t end = k;
-  while (end < contents.size() && (std::isalpha(static_cast<unsigned char>(contents[end])) || contents[end] == '_')) ++end;
+  while (end < contents.size() && (std::isalpha(static_cast<unsigned char>(contents[end])) || contents[end] == '_'))
+    ++end;
   std::string word(contents.substr(k, end - k));
   for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return keyword_of(word).has_value();

@@ -105,7 +105,8 @@ std::vector<WrittenTerm> parse_expression(std::string_view written, const std::s
           if (parenthesised) ++k;
           std::size_t digits = k;
           if (digits < text.size() && (text[digits] == '-' || text[digits] == '+')) ++digits;
-          while (digits < text.size() && (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.'))
+          while (digits < text.size() &&
+                 (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.'))
             ++digits;
           const char* from = text.data() + k + (text[k] == '+' ? 1 : 0);
           const auto [stop, error] = std::from_chars(from, text.data() + digits, power);
@@ -168,8 +169,8 @@ WrittenFunction parse_ranges(std::string_view text, const std::string& what, int
     const std::string_view upper_word = take_word(rest);
     const double upper = limit(upper_word, what, line);
     if (!(upper > below))
-      throw TdbError(line, what + ": the range up to " + std::string(upper_word) + " K does not lie above its start at " +
-                               shortest(below) + " K");
+      throw TdbError(line, what + ": the range up to " + std::string(upper_word) +
+                               " K does not lie above its start at " + shortest(below) + " K");
     function.pieces.push_back({upper, parse_expression(segments[s - 1], what, line)});
     below = upper;
     const std::string_view flag = take_word(rest);
@@ -229,8 +230,10 @@ TemperatureFunction FunctionTable::expand(const WrittenFunction& function) {
       std::erase_if(part.terms, [](const PowerTerm& t) { return t.coefficient == 0.0; });
       // Past the end of a referenced function its last piece goes on: a limit
       // that changes nothing is no limit.
-      if (!result.pieces.empty() && same_terms(result.pieces.back().terms, part.terms)) result.pieces.back().upper = upper;
-      else result.pieces.push_back(std::move(part));
+      if (!result.pieces.empty() && same_terms(result.pieces.back().terms, part.terms))
+        result.pieces.back().upper = upper;
+      else
+        result.pieces.push_back(std::move(part));
       from = upper;
     }
     below = piece.upper;

@@ -68,7 +68,8 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
 
     if (name == "--prompts") {
       const auto choice = prompt_choice(*value);
-      if (!choice) return usage_error("--prompts takes auto, cp949, utf-8 or english, not '" + std::string(*value) + "'");
+      if (!choice)
+        return usage_error("--prompts takes auto, cp949, utf-8 or english, not '" + std::string(*value) + "'");
       line.options.prompts = *choice;
     } else if (name == "--seed") {
       const auto seed = whole_number(*value, 0, kLastSecondOfDay);

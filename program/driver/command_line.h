@@ -12,7 +12,7 @@
 namespace driver {
 
 enum class PromptChoice {
-  Auto,     // code page 949, or UTF-8 on a terminal whose locale is UTF-8
+  Auto,  // code page 949, or UTF-8 on a terminal whose locale is UTF-8
   Cp949,
   Utf8,
   English,

@@ -15,10 +15,14 @@ namespace {
 
 const PromptSet& prompts_for(PromptChoice choice) {
   switch (choice) {
-    case PromptChoice::Cp949: return kCp949Prompts;
-    case PromptChoice::Utf8: return kUtf8Prompts;
-    case PromptChoice::English: return kEnglishPrompts;
-    case PromptChoice::Auto: break;
+    case PromptChoice::Cp949:
+      return kCp949Prompts;
+    case PromptChoice::Utf8:
+      return kUtf8Prompts;
+    case PromptChoice::English:
+      return kEnglishPrompts;
+    case PromptChoice::Auto:
+      break;
   }
   return os::standard_output_is_utf8_terminal() ? kUtf8Prompts : kCp949Prompts;
 }

@@ -30,8 +30,8 @@ class RealTable {
 
 // The extents of the tables for a number of phases (a negative extent is 0).
 struct TableExtents {
-  std::int64_t phases;     // NPHASE
-  std::int64_t boundary;   // BOUND and ROW
+  std::int64_t phases;    // NPHASE
+  std::int64_t boundary;  // BOUND and ROW
 };
 
 // BOUND and ROW never hold more than 2*NPHASE*(NPHASE - 1) values, so they are

@@ -39,8 +39,7 @@ struct NewtonPoint {
 };
 
 inline bool moved_less_than_tolerance(float now, float before) {
-  return std::fabs(static_cast<double>(now) - static_cast<double>(before)) <
-         static_cast<double>(numeric::kTolerance);
+  return std::fabs(static_cast<double>(now) - static_cast<double>(before)) < static_cast<double>(numeric::kTolerance);
 }
 
 // Ordered comparisons written so that a NaN component counts as outside.

@@ -48,12 +48,12 @@ class PairIteration {
  private:
   // The per-search constants of one phase's interaction series.
   struct Series {
-    float omega_first;   // Omega's partial sum after its m = 1 term
+    float omega_first;  // Omega's partial sum after its m = 1 term
     float L2;
     float L3;
-    float slope_first;   // Omega''s partial sum after its m = 2 term
-    float twice_L3;      // the m = 3 coefficient of Omega' and Omega''
-    float curvature;     // Omega''
+    float slope_first;  // Omega''s partial sum after its m = 2 term
+    float twice_L3;     // the m = 3 coefficient of Omega' and Omega''
+    float curvature;    // Omega''
   };
   static Series series_constants(const PhaseTables& tables, std::int32_t p, float T);
 

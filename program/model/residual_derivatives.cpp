@@ -47,32 +47,28 @@ float DF11(float x, const PhaseTables& tables, std::int32_t I, std::int32_t /*J*
   const Series s = series_at(tables, I, x, T);
   const double R = wide(numeric::kGasConstant);
   const double u = wide(x);
-  return to_f32(2.0 * u * (s.W - (1.0 - u) * s.W1) - R * wide(T) / (1.0 - u) +
-                u * u * (2.0 * s.W1 - (1.0 - u) * s.W2));
+  return to_f32(2.0 * u * (s.W - (1.0 - u) * s.W1) - R * wide(T) / (1.0 - u) + u * u * (2.0 * s.W1 - (1.0 - u) * s.W2));
 }
 
 float DF12(float x, const PhaseTables& tables, std::int32_t /*I*/, std::int32_t J, float T) {
   const Series s = series_at(tables, J, x, T);
   const double R = wide(numeric::kGasConstant);
   const double u = wide(x);
-  return to_f32(R * wide(T) / (1.0 - u) - 2.0 * u * (s.W - (1.0 - u) * s.W1) -
-                u * u * (2.0 * s.W1 - (1.0 - u) * s.W2));
+  return to_f32(R * wide(T) / (1.0 - u) - 2.0 * u * (s.W - (1.0 - u) * s.W1) - u * u * (2.0 * s.W1 - (1.0 - u) * s.W2));
 }
 
 float DF21(float x, const PhaseTables& tables, std::int32_t I, std::int32_t /*J*/, float T) {
   const Series s = series_at(tables, I, x, T);
   const double R = wide(numeric::kGasConstant);
   const double u = wide(x);
-  return to_f32(R * wide(T) / u - 2.0 * (1.0 - u) * (s.W + u * s.W1) +
-                (1.0 - u) * (1.0 - u) * (2.0 * s.W1 + u * s.W2));
+  return to_f32(R * wide(T) / u - 2.0 * (1.0 - u) * (s.W + u * s.W1) + (1.0 - u) * (1.0 - u) * (2.0 * s.W1 + u * s.W2));
 }
 
 float DF22(float x, const PhaseTables& tables, std::int32_t /*I*/, std::int32_t J, float T) {
   const Series s = series_at(tables, J, x, T);
   const double R = wide(numeric::kGasConstant);
   const double u = wide(x);
-  return to_f32(2.0 * (1.0 - u) * (s.W + u * s.W1) - R * wide(T) / u -
-                (1.0 - u) * (1.0 - u) * (2.0 * s.W1 + u * s.W2));
+  return to_f32(2.0 * (1.0 - u) * (s.W + u * s.W1) - R * wide(T) / u - (1.0 - u) * (1.0 - u) * (2.0 * s.W1 + u * s.W2));
 }
 
 }  // namespace model

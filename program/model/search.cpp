@@ -35,8 +35,8 @@ void SEARCH(const PhaseTables& tables, std::int32_t I, std::int32_t J, float T, 
   search_with(PairIteration(tables, I, J, T), tables, I, J, T, X, IFLAG, ITER);
 }
 
-void SEARCH_REFERENCE(const PhaseTables& tables, std::int32_t I, std::int32_t J, float T, Point& X,
-                      std::int32_t& IFLAG, std::int32_t& ITER) {
+void SEARCH_REFERENCE(const PhaseTables& tables, std::int32_t I, std::int32_t J, float T, Point& X, std::int32_t& IFLAG,
+                      std::int32_t& ITER) {
   auto reference = [&](const Point& XC) { return reference_iteration(tables, I, J, T, XC).next; };
   search_with(reference, tables, I, J, T, X, IFLAG, ITER);
 }

@@ -21,8 +21,8 @@ void SEARCH(const PhaseTables& tables, std::int32_t I, std::int32_t J, float T, 
 
 // The same search with every iteration formed by the model routines one by
 // one: the slow reference that SEARCH must match bit for bit.
-void SEARCH_REFERENCE(const PhaseTables& tables, std::int32_t I, std::int32_t J, float T, Point& X,
-                      std::int32_t& IFLAG, std::int32_t& ITER);
+void SEARCH_REFERENCE(const PhaseTables& tables, std::int32_t I, std::int32_t J, float T, Point& X, std::int32_t& IFLAG,
+                      std::int32_t& ITER);
 
 // True when some phase K has a lower Gibbs energy than phase I at X(1) or
 // than phase J at X(2). Every K is asked, in increasing order.

@@ -20,10 +20,9 @@ constexpr std::int32_t kFileNameError = 43;
 // A folder where a file is expected is refused as "access denied", as on
 // systems where a directory cannot be opened as a file at all.
 constexpr Cause kCauses[] = {
-    {EACCES, kAccessDenied},       {EPERM, kAccessDenied},       {EROFS, kAccessDenied},
-    {EISDIR, kAccessDenied},       {ETXTBSY, kAccessDenied},     {ENOENT, kFileNotFound},
-    {ENOTDIR, kFileNotFound},      {ENXIO, kNoSuchDevice},       {ENODEV, kNoSuchDevice},
-    {ENAMETOOLONG, kFileNameError}, {EINVAL, kFileNameError},    {EILSEQ, kFileNameError},
+    {EACCES, kAccessDenied},  {EPERM, kAccessDenied},         {EROFS, kAccessDenied},   {EISDIR, kAccessDenied},
+    {ETXTBSY, kAccessDenied}, {ENOENT, kFileNotFound},        {ENOTDIR, kFileNotFound}, {ENXIO, kNoSuchDevice},
+    {ENODEV, kNoSuchDevice},  {ENAMETOOLONG, kFileNameError}, {EINVAL, kFileNameError}, {EILSEQ, kFileNameError},
 };
 
 }  // namespace

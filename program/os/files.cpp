@@ -46,9 +46,7 @@ bool is_regular_file(int fd) {
 
 OpenResult open_locked_for_writing(const std::string& name) { return locked(open_with(name, O_WRONLY | O_CREAT)); }
 
-OpenResult open_locked_read_write_create(const std::string& name) {
-  return locked(open_with(name, O_RDWR | O_CREAT));
-}
+OpenResult open_locked_read_write_create(const std::string& name) { return locked(open_with(name, O_RDWR | O_CREAT)); }
 
 OpenResult open_read_only(const std::string& name) {
   OpenResult opened = open_with(name, O_RDONLY);

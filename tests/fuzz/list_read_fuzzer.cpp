@@ -89,8 +89,8 @@ std::string read_until_failure(std::string_view bytes, std::string_view layout, 
     check_status(status, line_limit);
     transcript += std::to_string(status.error) + ":";
     for (std::size_t k = 0; k < layout.size(); ++k) {
-      const std::uint32_t bits = layout[k] == 'i' ? std::bit_cast<std::uint32_t>(integers[k])
-                                                  : std::bit_cast<std::uint32_t>(reals[k]);
+      const std::uint32_t bits =
+          layout[k] == 'i' ? std::bit_cast<std::uint32_t>(integers[k]) : std::bit_cast<std::uint32_t>(reals[k]);
       transcript += std::to_string(bits) + ",";
     }
     transcript += ";";

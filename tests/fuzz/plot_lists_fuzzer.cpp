@@ -48,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         page->height > 10000.0 || page->width != std::floor(page->width) || page->height != std::floor(page->height)) {
       fail("a page size out of bounds", text);
     }
-    const std::string written = std::to_string(static_cast<long>(page->width)) + "x" +
-                                std::to_string(static_cast<long>(page->height));
+    const std::string written =
+        std::to_string(static_cast<long>(page->width)) + "x" + std::to_string(static_cast<long>(page->height));
     const auto again = plot::parse_page_size(written);
-    if (!again || again->width != page->width || again->height != page->height) fail("a page size does not read back", text);
+    if (!again || again->width != page->width || again->height != page->height)
+      fail("a page size does not read back", text);
   }
   return 0;
 }

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     drawable = plot::parse_drawable(content, "m.json");
   } catch (const cli::InputError& refused) {
-    if (!std::string_view(refused.what()).starts_with("m.json: ")) fail(std::string("unnamed refusal: ") + refused.what());
+    if (!std::string_view(refused.what()).starts_with("m.json: "))
+      fail(std::string("unnamed refusal: ") + refused.what());
     return 0;
   }
   const auto* map = std::get_if<equilibrium::PhaseMap>(&drawable);

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     rows = plot::parse_rows(content, "data.txt");
   } catch (const cli::InputError& refused) {
-    if (!std::string_view(refused.what()).starts_with("data.txt")) fail(std::string("unnamed refusal: ") + refused.what());
+    if (!std::string_view(refused.what()).starts_with("data.txt"))
+      fail(std::string("unnamed refusal: ") + refused.what());
     return 0;
   }
   std::size_t points = 0, ties = 0;

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const equilibrium::SelectionError&) {
     return 0;  // two elements of one name
   }
-  if (selection.phases.size() + selection.left_out.size() != db.phases.size()) fail("a phase neither taken nor left out");
+  if (selection.phases.size() + selection.left_out.size() != db.phases.size())
+    fail("a phase neither taken nor left out");
   for (std::size_t p = 0; p < std::min<std::size_t>(selection.phases.size(), 6); ++p) {
     const auto model = equilibrium::sublattice_phase(selection.phases[p], atoms[0], atoms[1]);
     const equilibrium::SublatticePhase& energy = *model;

@@ -11,7 +11,9 @@
 
 namespace maptest {
 
-inline std::string example_database_text(const std::string& file) { return test_support::source_file("examples/databases/" + file); }
+inline std::string example_database_text(const std::string& file) {
+  return test_support::source_file("examples/databases/" + file);
+}
 
 // `text` is a whole database; A is the first element named.
 inline equilibrium::System database_system_of(const std::string& text, const std::string& A, const std::string& B) {

@@ -95,8 +95,7 @@ std::vector<std::string> command_line(const RunOptions& options) {
 
 // Starts the program in `work` with the given descriptors as its standard
 // streams (-1: that stream closed).
-pid_t start_program(const RunOptions& options, const std::filesystem::path& work, int in_fd, int out_fd,
-                    int err_fd) {
+pid_t start_program(const RunOptions& options, const std::filesystem::path& work, int in_fd, int out_fd, int err_fd) {
   std::vector<std::string> argv_strings = command_line(options);
   std::vector<char*> argv;
   for (auto& s : argv_strings) argv.push_back(s.data());
@@ -279,7 +278,9 @@ const std::string& RunningProgram::wait_for_output(std::string_view text, int oc
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) throw std::runtime_error("the program never showed \"" + std::string(text) + "\"");
-    struct pollfd ready {from_output_, POLLIN, 0};
+    struct pollfd ready {
+      from_output_, POLLIN, 0
+    };
     if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
     ssize_t got = read(from_output_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
@@ -342,8 +343,10 @@ SplitReport split_report(const std::string& err) {
 
 std::string prompts_for(int phases) {
   const std::string count = " phase\xC0\xC7 \xB0\xB3\xBC\xF6\xB8\xA6 \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4.\r\n";
-  const std::string pure_a = "\xBF\xA1\xBC\xAD\xC0\xC7 G(A)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)\r\n";
-  const std::string pure_b = "\xBF\xA1\xBC\xAD\xC0\xC7 G(B)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)\r\n";
+  const std::string pure_a =
+      "\xBF\xA1\xBC\xAD\xC0\xC7 G(A)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)\r\n";
+  const std::string pure_b =
+      "\xBF\xA1\xBC\xAD\xC0\xC7 G(B)\xB0\xAA\xC0\xBB \xC1\xA4\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)\r\n";
   const std::string interaction =
       "\xA5\xD8(\xC3\xD6\xB4\xEB\xBB\xE7\xC0\xCC\xC1\xEE"
       "3)\xC0\xC7 L parameter\xB0\xAA\xC0\xBB \xC0\xD4\xB7\xC2\xC7\xCF\xBC\xBC\xBF\xE4. (\xA4\xB1+\xA4\xB1T)\r\n";

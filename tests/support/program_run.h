@@ -37,7 +37,7 @@ struct RunOptions {
 struct ProgramRun {
   std::string out;
   std::string err;
-  int status = -1;  // exit status as Linux shows it (low 8 bits); -1 when killed
+  int status = -1;                      // exit status as Linux shows it (low 8 bits); -1 when killed
   std::optional<std::string> data_txt;  // nullopt when no such file is left
   std::optional<std::string> zuhl_20;
   std::filesystem::path folder;

@@ -60,8 +60,8 @@ inline equilibrium::System intermediate_phase() {
 // A liquid with a gap up to 1503.5 K, (A) melting at 1500 K and (B) at
 // 600 K, neither dissolving the other much: a monotectic and a eutectic.
 inline equilibrium::System monotectic() {
-  return system_of({phase(0, 0, 0, 0, 25000), phase(-15000, 10, 5000, 10, 20000), phase(5000, 10, -6000, 10, 20000)}, 400,
-                   1700);
+  return system_of({phase(0, 0, 0, 0, 25000), phase(-15000, 10, 5000, 10, 20000), phase(5000, 10, -6000, 10, 20000)},
+                   400, 1700);
 }
 
 // An answer file written on one line, "/" for each line end; phase 1 the

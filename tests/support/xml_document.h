@@ -40,9 +40,11 @@ inline void check_characters(std::string_view doc) {
     if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
       throw Malformed("control character at byte " + std::to_string(k));
     }
-    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                                         : byte >= 0xF0 && byte <= 0xF4                                   ? 4
-                                                                                                          : 0;
+    std::size_t length = byte < 0x80                    ? 1
+                         : byte >= 0xC2 && byte <= 0xDF ? 2
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || k + length > doc.size()) throw Malformed("bad UTF-8 at byte " + std::to_string(k));
     for (std::size_t c = 1; c < length; ++c) {
       if ((static_cast<unsigned char>(doc[k + c]) & 0xC0) != 0x80) {
@@ -69,9 +71,7 @@ class Reader {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& what) const {
-    throw Malformed(what + " at byte " + std::to_string(at_));
-  }
+  [[noreturn]] void fail(const std::string& what) const { throw Malformed(what + " at byte " + std::to_string(at_)); }
 
   void skip_past(std::string_view end) {
     const std::size_t found = doc_.find(end, at_);

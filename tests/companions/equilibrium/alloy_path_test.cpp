@@ -23,9 +23,9 @@ using equilibrium::kGasConstant;
 // 1e-20 of it.
 // The liquidus of A is 1 − x = exp((−10000 + 10·T)/(R·T)).
 equilibrium::System no_solubility() {
-  return maptest::system_of({maptest::phase(0, 0, 0, 0, 0), maptest::phase(-10000, 10, 3e5, 0, 0),
-                             maptest::phase(3e5, 0, -8000, 10, 0)},
-                            500, 1100);
+  return maptest::system_of(
+      {maptest::phase(0, 0, 0, 0, 0), maptest::phase(-10000, 10, 3e5, 0, 0), maptest::phase(3e5, 0, -8000, 10, 0)}, 500,
+      1100);
 }
 
 double liquidus_of_A(double T) { return -std::expm1((-10000 + 10 * T) / (kGasConstant * T)); }

@@ -21,12 +21,11 @@ using maptest::example_database;
 constexpr double kStep = 2.0;
 
 equilibrium::PhaseMap map_of(const equilibrium::System& system) {
-  return equilibrium::compute_map(system, {equilibrium::default_database_from(), equilibrium::default_database_to(system), kStep});
+  return equilibrium::compute_map(
+      system, {equilibrium::default_database_from(), equilibrium::default_database_to(system), kStep});
 }
 
-std::string name(const equilibrium::PhaseMap& map, int phase) {
-  return map.system.phases[std::size_t(phase - 1)].name;
-}
+std::string name(const equilibrium::PhaseMap& map, int phase) { return map.system.phases[std::size_t(phase - 1)].name; }
 
 // Just above and just below a three-phase point, the middle phase lies
 // between the outer two on one side, and the outer two share a tie-line on
@@ -66,17 +65,23 @@ TEST(DatabaseMap, InvariantsAreCompleteConsistentAndNearThePublishedDiagrams) {
     std::vector<Published> expected;  // every invariant of the default range, by temperature
   };
   const std::vector<Case> cases = {
-      {"pbsn.tdb", "PB", "SN",
+      {"pbsn.tdb",
+       "PB",
+       "SN",
        {{InvariantKind::Eutectic, {"FCC_A1", "LIQUID", "BCT_A5"}, 455},
         {InvariantKind::Melting, {"BCT_A5", "LIQUID"}, 505},
         {InvariantKind::Melting, {"FCC_A1", "LIQUID"}, 601}}},
-      {"alzn_mey.tdb", "AL", "ZN",
+      {"alzn_mey.tdb",
+       "AL",
+       "ZN",
        {{InvariantKind::Monotectoid, {"FCC_A1", "FCC_A1", "HCP_A3"}, 550},
         {InvariantKind::Critical, {"FCC_A1"}, 624},
         {InvariantKind::Eutectic, {"FCC_A1", "LIQUID", "HCP_A3"}, 654},
         {InvariantKind::Melting, {"HCP_A3", "LIQUID"}, 693},
         {InvariantKind::Melting, {"FCC_A1", "LIQUID"}, 933}}},
-      {"cumg.tdb", "CU", "MG",
+      {"cumg.tdb",
+       "CU",
+       "MG",
        {{InvariantKind::Eutectic, {"CUMG2", "LIQUID", "HCP_A3"}, 761},
         {InvariantKind::Eutectic, {"CU2MG", "LIQUID", "CUMG2"}, 823},
         {InvariantKind::Congruent, {"LIQUID", "CUMG2"}, 841},

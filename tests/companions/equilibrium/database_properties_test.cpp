@@ -102,12 +102,11 @@ TEST(DatabaseProperties, APhaseThatIsNeverStableChangesNothing) {
     const Database& d = databases()[i];
     SCOPED_TRACE(d.file);
     const std::string A = d.A, B = d.B, first = "GHSER" + A + "#", second = "GHSER" + B + "#";
-    const std::string never = " PHASE NEVER_LIQUID % 1 1 !\n CONSTITUENT NEVER_LIQUID :" + A + "," + B +
-                              " : !\n PARAMETER G(NEVER_LIQUID," + A + ";0) 298.15 +50000+" + first + "; 3000 N !\n" +
-                              " PARAMETER G(NEVER_LIQUID," + B + ";0) 298.15 +50000+" + second + "; 3000 N !\n" +
-                              " PHASE NEVER_AB % 2 1 1 !\n CONSTITUENT NEVER_AB :" + A + " : " + B + " : !\n" +
-                              " PARAMETER G(NEVER_AB," + A + ":" + B + ";0) 298.15 +100000+" + first + "+" + second +
-                              "; 3000 N !\n";
+    const std::string never =
+        " PHASE NEVER_LIQUID % 1 1 !\n CONSTITUENT NEVER_LIQUID :" + A + "," + B + " : !\n PARAMETER G(NEVER_LIQUID," +
+        A + ";0) 298.15 +50000+" + first + "; 3000 N !\n" + " PARAMETER G(NEVER_LIQUID," + B + ";0) 298.15 +50000+" +
+        second + "; 3000 N !\n" + " PHASE NEVER_AB % 2 1 1 !\n CONSTITUENT NEVER_AB :" + A + " : " + B + " : !\n" +
+        " PARAMETER G(NEVER_AB," + A + ":" + B + ";0) 298.15 +100000+" + first + "+" + second + "; 3000 N !\n";
     std::string text = maptest::example_database_text(d.file);
     const std::size_t phases = text.find(" PHASE ");
     ASSERT_NE(phases, std::string::npos);

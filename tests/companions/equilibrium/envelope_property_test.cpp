@@ -22,7 +22,8 @@ equilibrium::System random_system(std::mt19937_64& random) {
     equilibrium::Phase phase;
     phase.GA = {energy(random), entropy(random)};
     phase.GB = {energy(random), entropy(random)};
-    phase.L = {{{interaction(random), entropy(random)}, {0.5 * interaction(random), 0}, {0.25 * interaction(random), 0}}};
+    phase.L = {
+        {{interaction(random), entropy(random)}, {0.5 * interaction(random), 0}, {0.25 * interaction(random), 0}}};
     phases.push_back(phase);
   }
   return maptest::system_of(phases);
@@ -67,7 +68,8 @@ TEST(EnvelopeProperty, NoPhaseBelowAnyTieLineAndNoPointBelowTheEnvelope) {
       for (int i = 1; i < kFine; ++i) {
         const Composition c = Composition::from_x(i / double(kFine));
         const double e = envelope_at(c);
-        for (std::size_t p = 0; p < at.size(); ++p) ASSERT_GE(at[p]->G(c), e - tolerance) << "phase " << p + 1 << " at x = " << c.x;
+        for (std::size_t p = 0; p < at.size(); ++p)
+          ASSERT_GE(at[p]->G(c), e - tolerance) << "phase " << p + 1 << " at x = " << c.x;
       }
       // Each tie-line is a common tangent: no phase below its line anywhere.
       for (const auto& tie : envelope.tielines) {

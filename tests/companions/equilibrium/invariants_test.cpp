@@ -93,12 +93,22 @@ TEST(Invariants, KindsFollowWhichPhasesAreLiquids) {
   const KindCase cases[] = {
       // The eutectic lies 0.38 K below B's melting point, in a field far
       // narrower than a grid step.
-      {"liquid gap", maptest::monotectic(), true,
-       {InvariantKind::Eutectic, InvariantKind::Monotectic, InvariantKind::Critical}, {{2, 1, 3}, {2, 1, 1}, {1}}},
-      {"no liquid", maptest::monotectic(), false,
-       {InvariantKind::Eutectoid, InvariantKind::Monotectoid, InvariantKind::Critical}, {{2, 1, 3}, {2, 1, 1}, {1}}},
+      {"liquid gap",
+       maptest::monotectic(),
+       true,
+       {InvariantKind::Eutectic, InvariantKind::Monotectic, InvariantKind::Critical},
+       {{2, 1, 3}, {2, 1, 1}, {1}}},
+      {"no liquid",
+       maptest::monotectic(),
+       false,
+       {InvariantKind::Eutectoid, InvariantKind::Monotectoid, InvariantKind::Critical},
+       {{2, 1, 3}, {2, 1, 1}, {1}}},
       {"peritectic", maptest::example_system("ag-pt-peritectic.txt"), true, {InvariantKind::Peritectic}, {{1, 2, 3}}},
-      {"peritectoid", maptest::example_system("ag-pt-peritectic.txt"), false, {InvariantKind::Peritectoid}, {{1, 2, 3}}},
+      {"peritectoid",
+       maptest::example_system("ag-pt-peritectic.txt"),
+       false,
+       {InvariantKind::Peritectoid},
+       {{1, 2, 3}}},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,16 +147,27 @@ TEST(Invariants, KindIsNamedFromPhasesCompositionsAndTheMiddlePhasesSide) {
       {"solid to solid at B", {4, 3}, {1.0, 1.0}, MiddlePhase::Above, InvariantKind::Allotropic},
       {"solid to liquid at B, listed below first", {3, 1}, {1.0, 1.0}, MiddlePhase::Above, InvariantKind::Melting},
       {"liquid on one composition", {1, 3}, {0.4, 0.4}, MiddlePhase::Above, InvariantKind::Congruent},
-      {"two solids on one composition", {3, 4}, {0.4, 0.4}, MiddlePhase::Above,
-       InvariantKind::CongruentTransformation},
+      {"two solids on one composition", {3, 4}, {0.4, 0.4}, MiddlePhase::Above, InvariantKind::CongruentTransformation},
       {"liquid comes apart into two solids", {3, 1, 4}, {0.1, 0.4, 0.9}, MiddlePhase::Above, InvariantKind::Eutectic},
-      {"liquid comes apart into a solid and a liquid", {3, 1, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+      {"liquid comes apart into a solid and a liquid",
+       {3, 1, 1},
+       {0.1, 0.4, 0.9},
+       MiddlePhase::Above,
        InvariantKind::Monotectic},
-      {"solid comes apart into a solid and a liquid", {3, 4, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+      {"solid comes apart into a solid and a liquid",
+       {3, 4, 1},
+       {0.1, 0.4, 0.9},
+       MiddlePhase::Above,
        InvariantKind::Metatectic},
-      {"solid comes apart into its own gap and a solid", {3, 4, 4}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+      {"solid comes apart into its own gap and a solid",
+       {3, 4, 4},
+       {0.1, 0.4, 0.9},
+       MiddlePhase::Above,
        InvariantKind::Monotectoid},
-      {"solid comes apart into two other solids", {3, 4, 5}, {0.1, 0.4, 0.9}, MiddlePhase::Above,
+      {"solid comes apart into two other solids",
+       {3, 4, 5},
+       {0.1, 0.4, 0.9},
+       MiddlePhase::Above,
        InvariantKind::Eutectoid},
       {"two liquids form a solid", {1, 3, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Below, InvariantKind::Syntectic},
       {"a liquid and a solid form a solid", {4, 3, 1}, {0.1, 0.4, 0.9}, MiddlePhase::Below, InvariantKind::Peritectic},
@@ -155,7 +176,8 @@ TEST(Invariants, KindIsNamedFromPhasesCompositionsAndTheMiddlePhasesSide) {
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(equilibrium::invariant_kind(equilibrium::phase_models(system), c.phases, c.compositions, c.middle), c.kind);
+    EXPECT_EQ(equilibrium::invariant_kind(equilibrium::phase_models(system), c.phases, c.compositions, c.middle),
+              c.kind);
   }
 }
 

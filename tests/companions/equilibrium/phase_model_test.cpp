@@ -69,8 +69,7 @@ const char* const kModels = R"(
 )";
 
 const equilibrium::BinarySelection& models() {
-  static const equilibrium::BinarySelection selection =
-      equilibrium::select_binary(tdb::read_tdb(kModels), "A", "B");
+  static const equilibrium::BinarySelection selection = equilibrium::select_binary(tdb::read_tdb(kModels), "A", "B");
   return selection;
 }
 
@@ -183,7 +182,8 @@ TEST(PhaseModel, TwoMixingSublatticesTakeTheGlobalInternalMinimum) {
       EXPECT_NEAR(e.dG_dx, (up.G - down.G) / (2 * h), 1e-5 * (std::abs(e.dG_dx) + 1000));
       EXPECT_NEAR(e.d2G_dx2, (up.dG_dx - down.dG_dx) / (2 * h), 1e-5 * (std::abs(e.d2G_dx2) + 1000));
       const double dT = 1e-3;
-      EXPECT_NEAR(e.dG_dT, (laves->energy_at(T + dT)->at(x, 1 - x).G - laves->energy_at(T - dT)->at(x, 1 - x).G) / (2 * dT),
+      EXPECT_NEAR(e.dG_dT,
+                  (laves->energy_at(T + dT)->at(x, 1 - x).G - laves->energy_at(T - dT)->at(x, 1 - x).G) / (2 * dT),
                   1e-6 * (std::abs(e.dG_dT) + 1));
     }
   }
@@ -203,8 +203,10 @@ TEST(PhaseModel, GAloneIsTheFullModelsG) {
         const double first = at.G(x, 1 - x);
         const double full = at.at(x, 1 - x).G;
         for (double alone : {first, at.G(x, 1 - x), at.G(x, 1 - x, std::log(x), std::log1p(-x))}) {
-          if (std::isinf(full)) EXPECT_EQ(alone, full);
-          else EXPECT_NEAR(alone, full, 1e-12 * std::abs(full));
+          if (std::isinf(full))
+            EXPECT_EQ(alone, full);
+          else
+            EXPECT_NEAR(alone, full, 1e-12 * std::abs(full));
         }
       }
     }

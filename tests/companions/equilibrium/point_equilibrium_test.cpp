@@ -116,7 +116,8 @@ TEST(PointEquilibrium, EnthalpyAndHeatCapacityMatchFiniteDifferencesOfG) {
     for (const auto& phase : p.phases) {
       const auto s = points.models[std::size_t(phase.phase - 1)]->state_at(phase.x, c.T);
       const double dG_phase = (points.models[std::size_t(phase.phase - 1)]->state_at(phase.x, c.T + h).G -
-                               points.models[std::size_t(phase.phase - 1)]->state_at(phase.x, c.T - h).G) / (2 * h);
+                               points.models[std::size_t(phase.phase - 1)]->state_at(phase.x, c.T - h).G) /
+                              (2 * h);
       EXPECT_NEAR(phase.properties.H, s.G - c.T * dG_phase, 1e-6 * std::max(1.0, std::fabs(s.G)));
       EXPECT_EQ(phase.properties.Cp, 0.0);  // coefficients linear in T
     }

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 // What a folder holds, folders within it too: each entry's path from the
 // folder and what it is, a regular file by its contents.
-void list_disk(const fs::path& folder, const std::string& prefix, std::vector<std::pair<std::string, std::string>>& found) {
+void list_disk(const fs::path& folder, const std::string& prefix,
+               std::vector<std::pair<std::string, std::string>>& found) {
   for (const std::string& name : e2e::folder_entries(folder)) {
     const fs::path path = folder / name;
     if (fs::is_symlink(path)) {
@@ -66,7 +67,13 @@ TEST(StagedFile, LeavesEachTargetWholeOrAsItWasAndNothingTemporary) {
   };
   const Case cases[] = {
       {"a new file", {"out.csv", "new\n"}, {}, false, 0, 0, "", {{"out.csv", "new\n"}}},
-      {"an older, longer file is replaced whole", {"out.csv", "new\n"}, older_file, false, 0, 0, "",
+      {"an older, longer file is replaced whole",
+       {"out.csv", "new\n"},
+       older_file,
+       false,
+       0,
+       0,
+       "",
        {{"out.csv", "new\n"}}},
       {"several files", {"a.csv", "1\n", "b.csv", "2\n"}, {}, false, 0, 0, "", {{"a.csv", "1\n"}, {"b.csv", "2\n"}}},
       {"a link is followed: the file it names is replaced, the link stays",
@@ -75,23 +82,54 @@ TEST(StagedFile, LeavesEachTargetWholeOrAsItWasAndNothingTemporary) {
          e2e::write_file(folder / "real.csv", "previous contents\n");
          fs::create_symlink("real.csv", folder / "out.csv");
        },
-       false, 0, 0, "", {{"out.csv", "link to real.csv"}, {"real.csv", "new\n"}}},
-      {"a folder in the target's place", {"out.csv", "new\n"},
-       [](const fs::path& folder) { fs::create_directory(folder / "out.csv"); }, false, 0, 1,
-       "out.csv: Is a directory\n", {{"out.csv", "folder"}}},
-      {"a failure in the second file leaves the first unwritten", {"a.csv", "1\n", "b.csv", "2\n"},
-       [](const fs::path& folder) { fs::create_directory(folder / "b.csv"); }, false, 0, 1,
-       "b.csv: Is a directory\n", {{"b.csv", "folder"}}},
-      {"a write beyond the file-size limit keeps the older file", {"out.csv", hundred_bytes}, older_file, false, 50,
-       1, "out.csv: File too large\n", {{"out.csv", "previous contents\n"}}},
-      {"the file-size limit met by the second file", {"a.csv", "1\n", "b.csv", hundred_bytes}, {}, false, 50, 1,
-       "b.csv: File too large\n", {}},
-      {"a file the user may not write", {"out.csv", "new\n"},
+       false,
+       0,
+       0,
+       "",
+       {{"out.csv", "link to real.csv"}, {"real.csv", "new\n"}}},
+      {"a folder in the target's place",
+       {"out.csv", "new\n"},
+       [](const fs::path& folder) { fs::create_directory(folder / "out.csv"); },
+       false,
+       0,
+       1,
+       "out.csv: Is a directory\n",
+       {{"out.csv", "folder"}}},
+      {"a failure in the second file leaves the first unwritten",
+       {"a.csv", "1\n", "b.csv", "2\n"},
+       [](const fs::path& folder) { fs::create_directory(folder / "b.csv"); },
+       false,
+       0,
+       1,
+       "b.csv: Is a directory\n",
+       {{"b.csv", "folder"}}},
+      {"a write beyond the file-size limit keeps the older file",
+       {"out.csv", hundred_bytes},
+       older_file,
+       false,
+       50,
+       1,
+       "out.csv: File too large\n",
+       {{"out.csv", "previous contents\n"}}},
+      {"the file-size limit met by the second file",
+       {"a.csv", "1\n", "b.csv", hundred_bytes},
+       {},
+       false,
+       50,
+       1,
+       "b.csv: File too large\n",
+       {}},
+      {"a file the user may not write",
+       {"out.csv", "new\n"},
        [](const fs::path& folder) {
          older_file(folder);
          e2e::make_read_only(folder / "out.csv");
        },
-       true, 0, 1, "out.csv: Permission denied\n", {{"out.csv", "previous contents\n"}}},
+       true,
+       0,
+       1,
+       "out.csv: Permission denied\n",
+       {{"out.csv", "previous contents\n"}}},
       {"a writable file in a folder the user may not write to: no temporary file, no replacement",
        {"locked/out.csv", "new\n"},
        [](const fs::path& folder) {
@@ -103,7 +141,10 @@ TEST(StagedFile, LeavesEachTargetWholeOrAsItWasAndNothingTemporary) {
          fs::permissions(folder / "locked", perms::owner_read | perms::owner_exec | perms::group_read |
                                                 perms::group_exec | perms::others_read | perms::others_exec);
        },
-       true, 0, 1, "locked/out.csv: Permission denied\n",
+       true,
+       0,
+       1,
+       "locked/out.csv: Permission denied\n",
        {{"locked", "folder"}, {"locked/out.csv", "previous contents\n"}}},
       // As an unprivileged user, so that a writer that did rename could not
       // replace the machine's /dev/null.

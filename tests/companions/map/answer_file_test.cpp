@@ -52,7 +52,8 @@ TEST(AnswerFile, FailuresNameTheProblemAndTheLine) {
       {"ends inside a phase", "1\n0 0\n0 0\n0 0\n", 4, "the answers end before phase 1 L2 is given"},
       {"malformed value", "1\n0 0\n0 1.5x\n", 3, "phase 1 G(B): malformed value"},
       {"out of range", "1\n0 1e39\n", 2, "phase 1 G(A): value out of range or not a number"},
-      {"a text", "1\n0 0\n0 0\n0 0\n0 0\n0 0\n'hot' 1\n", 7, "the temperature range: value out of range or not a number"},
+      {"a text", "1\n0 0\n0 0\n0 0\n0 0\n0 0\n'hot' 1\n", 7,
+       "the temperature range: value out of range or not a number"},
       {"marker before the range", "0\n\x1a\n300 400\n", 2, "the answers end before the temperature range is given"},
       {"too many phases", "65\n", 1, "65 phases: a map is made for at most 64"},
       // G(A) takes its second value from line 3, and every answer after it

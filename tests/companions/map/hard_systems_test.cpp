@@ -29,7 +29,7 @@ struct Expected {
 
 struct Case {
   const char* name;
-  const char* answers;  // one line, "/" for a line end
+  const char* answers;               // one line, "/" for a line end
   std::vector<Expected> invariants;  // every invariant but the pure components' transitions
   double step = 1.0;
   bool nearly_pure_solids = false;  // tie-lines within 1e-6 of an end are right
@@ -37,7 +37,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"lens minimum", "2/0 0/0 0/-10000 10/-12000 10/0 0/0 0/0 0/8000 0/0 0/0 0/700 1300",
+    {"lens minimum",
+     "2/0 0/0 0/-10000 10/-12000 10/0 0/0 0/0 0/8000 0/0 0/0 0/700 1300",
      {{InvariantKind::Congruent, 887.5, {0.375, 0.375}}}},
     {"congruent point at the B end of the sequence",
      "3/0 0/0 0/-12000 10/-10000 10/-13000 10/4000 0/0 0/0 0/0 0/8000 0/0 0/0 0/15000 0/0 0/0 0/700 1350",
@@ -48,10 +49,12 @@ const Case kCases[] = {
      {{InvariantKind::Eutectic, 700.649971498, {}},
       {InvariantKind::Eutectic, 700.649971498, {}},
       {InvariantKind::Congruent, 750, {0.5, 0.5}}}},
-    {"two gaps closing together", "1/0 0/0 0/0 0/-100000 0/100000 0/600 1200",
+    {"two gaps closing together",
+     "1/0 0/0 0/0 0/-100000 0/100000 0/600 1200",
      {{InvariantKind::Critical, 1002.325394916, {0.0917517095}},
       {InvariantKind::Critical, 1002.325394916, {0.9082482905}}}},
-    {"two gaps closing apart", "1/0 0/0 0/0 0/-103000 0/100000 0/600 1200",
+    {"two gaps closing apart",
+     "1/0 0/0 0/0 0/-103000 0/100000 0/600 1200",
      {{InvariantKind::Critical, 900.453425124, {0.912658726}}, {InvariantKind::Critical, 1046.06603963, {}}}},
     {"a change beside a pure component's transition",
      "4/0 0/0 0/-12007.4 12/2000 10/-10007 10/0 10/5000 10/-12000 10/-5000 0/0 0/0 0/15000 0/0 0/0 0/10000 0/0 0/0 "
@@ -227,7 +230,8 @@ TEST(HardSystems, ANearlyPureCompositionNearOneKeepsItsComplement) {
   ASSERT_EQ(eutectic.phases[2], 3);
   ASSERT_EQ(eutectic.complements.size(), 3u);
   const double y = eutectic.complements[2];
-  const auto liquid = equilibrium::phase_model(system.phases[std::size_t(eutectic.phases[1] - 1)])->curve_at(eutectic.T);
+  const auto liquid =
+      equilibrium::phase_model(system.phases[std::size_t(eutectic.phases[1] - 1)])->curve_at(eutectic.T);
   const double RT = equilibrium::kGasConstant * eutectic.T;
   const double mu_A = liquid->mu_A(equilibrium::Composition::from_x(eutectic.compositions[1]));
   const double closed = std::exp((mu_A - 20000 - 1e6) / RT);

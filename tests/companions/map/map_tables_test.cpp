@@ -36,10 +36,10 @@ TEST(MapTables, ACompositionNearOneIsWrittenFromItsComplementWhereKept) {
     std::string text;
   } cases[] = {
       {1.0, 5.65e-135, false, "0." + kNines134 + "435"},
-      {1.0, 0.0, false, "1"},          // exactly pure
-      {1.0, nan, false, "1"},          // a database curve keeps no complement
-      {0.75, 0.25, false, "0.75"},     // far from 1: as the double x
-      {1.0, 1e-20, true, "100"},       // weight percent from x alone
+      {1.0, 0.0, false, "1"},       // exactly pure
+      {1.0, nan, false, "1"},       // a database curve keeps no complement
+      {0.75, 0.25, false, "0.75"},  // far from 1: as the double x
+      {1.0, 1e-20, true, "100"},    // weight percent from x alone
   };
   for (const auto& c : cases) {
     equilibrium::PhaseMap map;

@@ -37,7 +37,8 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
   for (std::size_t p = 0; p < map.system.phases.size(); ++p) {
     EXPECT_EQ(back.system.phases[p].name, map.system.phases[p].name);
     EXPECT_EQ(back.system.phases[p].liquid, map.system.phases[p].liquid);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.system.phases[p].GA.b), std::bit_cast<std::uint64_t>(map.system.phases[p].GA.b));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back.system.phases[p].GA.b),
+              std::bit_cast<std::uint64_t>(map.system.phases[p].GA.b));
     EXPECT_EQ(back.system.phases[p].L[0].a, map.system.phases[p].L[0].a);
   }
   EXPECT_EQ(back.system.TLOW, 600);
@@ -91,22 +92,32 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
       {"a text for a number", replaced("\"T\":1000.0", "\"T\":\"hot\""), "type"},
       // Phase numbers and the answer file's range are whole 32-bit numbers:
       // a real there, however large, is refused rather than converted.
-      {"a phase number far beyond 32 bits", replaced("\"phases\":[2", "\"phases\":[1e30,2"), "\"phases\" must be a whole"},
+      {"a phase number far beyond 32 bits", replaced("\"phases\":[2", "\"phases\":[1e30,2"),
+       "\"phases\" must be a whole"},
       {"a phase number given as a real", replaced("\"phase_a\":1", "\"phase_a\":1.0"), "\"phase_a\" must be a whole"},
       {"a range beyond 32 bits", replaced("\"TLOW\":990", "\"TLOW\":4294967296"), "\"TLOW\" is out of range"},
       // Well-formed, but no map: what a drawing or a check would take at face value.
-      {"a phase the system lacks", replaced("\"phase_a\":1", "\"phase_a\":99"), "\"tielines\" entry 1: phase 99 is not one of the system's 2 phases"},
-      {"a composition beyond B", replaced("\"x_a\":", "\"x_a\":7,\"was\":"), "\"tielines\" entry 1: the composition 7 lies outside 0 to 1"},
-      {"a temperature far above the grid", replaced("\"T\":1000.0", "\"T\":1e9"), "the temperature 1e+09 K lies outside the grid from 999 to 1001 K"},
+      {"a phase the system lacks", replaced("\"phase_a\":1", "\"phase_a\":99"),
+       "\"tielines\" entry 1: phase 99 is not one of the system's 2 phases"},
+      {"a composition beyond B", replaced("\"x_a\":", "\"x_a\":7,\"was\":"),
+       "\"tielines\" entry 1: the composition 7 lies outside 0 to 1"},
+      {"a temperature far above the grid", replaced("\"T\":1000.0", "\"T\":1e9"),
+       "the temperature 1e+09 K lies outside the grid from 999 to 1001 K"},
       {"a temperature that is no number", replaced("\"T\":1000.0", "\"T\":-0.0"), "the temperature -0 K"},
       {"a grid to 1e300", replaced("\"to\":1001.0", "\"to\":1e300"), "the grid must start above 0 K"},
       {"a grid falling", replaced("\"step\":1.0", "\"step\":-1.0"), "the grid must start above 0 K"},
       {"no phase", replaced("\"phases\":[{", "\"phases\":[],\"was\":[{"), "the system has no phase"},
-      {"an unsolved change whose bracket falls", replaced("\"melting\"", "\"unsolved\",\"bracket\":[1001,999]"), "the bracket runs from a higher temperature"},
-      {"an unsolved change bracketed far above the grid", replaced("\"melting\"", "\"unsolved\",\"bracket\":[999,1e9]"), "the temperature 1e+09 K lies outside"},
-      {"a complement that is not 1 − x", replaced("\"x_a\":", "\"y_a\":1e-5,\"x_a\":"), "\"tielines\" entry 1: the complement 1e-05 is not 1 − "},
-      {"complements short of one", replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0,0.0],\"complements\":[1.0]"), "\"complements\" must match"},
-      {"an invariant short of a composition", replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0]"), "one composition for each of its phases"},
+      {"an unsolved change whose bracket falls", replaced("\"melting\"", "\"unsolved\",\"bracket\":[1001,999]"),
+       "the bracket runs from a higher temperature"},
+      {"an unsolved change bracketed far above the grid", replaced("\"melting\"", "\"unsolved\",\"bracket\":[999,1e9]"),
+       "the temperature 1e+09 K lies outside"},
+      {"a complement that is not 1 − x", replaced("\"x_a\":", "\"y_a\":1e-5,\"x_a\":"),
+       "\"tielines\" entry 1: the complement 1e-05 is not 1 − "},
+      {"complements short of one",
+       replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0,0.0],\"complements\":[1.0]"),
+       "\"complements\" must match"},
+      {"an invariant short of a composition", replaced("\"compositions\":[0.0,0.0]", "\"compositions\":[0.0]"),
+       "one composition for each of its phases"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

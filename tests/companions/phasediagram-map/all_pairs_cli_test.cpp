@@ -43,12 +43,16 @@ const std::string kNoPhaseReasons =
 const std::string kIndex =
     "pair,phases,invariants,status,message\n"
     "A-B,LIQUID;FCC_A1,3,ok,\n"
-    "A-C,,0,failed,no phase of the database takes A-C" + kNoPhaseReasons + "\n"
-    "B-C,,0,failed,no phase of the database takes B-C" + kNoPhaseReasons + "\n";
+    "A-C,,0,failed,no phase of the database takes A-C" +
+    kNoPhaseReasons +
+    "\n"
+    "B-C,,0,failed,no phase of the database takes B-C" +
+    kNoPhaseReasons + "\n";
 
-const std::string kPairFailures =
-    "phasediagram-map: A-C: no phase of the database takes A-C" + kNoPhaseReasons + "\n"
-    "phasediagram-map: B-C: no phase of the database takes B-C" + kNoPhaseReasons + "\n";
+const std::string kPairFailures = "phasediagram-map: A-C: no phase of the database takes A-C" + kNoPhaseReasons +
+                                  "\n"
+                                  "phasediagram-map: B-C: no phase of the database takes B-C" +
+                                  kNoPhaseReasons + "\n";
 
 void write_database(const fs::path& work) { e2e::write_file(work / "abc.tdb", kThreeElements); }
 
@@ -72,8 +76,8 @@ TEST(AllPairs, EveryPairMappedAsOnePairIsAndIndexedTheSameForOneAndTwoJobs) {
     EXPECT_EQ(file(folder.path() / "jobs-1/maps" / name), file(folder.path() / "jobs-2/maps" / name)) << name;
   EXPECT_EQ(file(folder.path() / "jobs-1/maps/A-B.png").substr(1, 3), "PNG");
 
-  const auto one = run_map({"abc.tdb", "--elements", "A,B", "--step", "20", "--json", "ab.json", "--invariants",
-                            "ab.csv"}, folder.path());
+  const auto one = run_map(
+      {"abc.tdb", "--elements", "A,B", "--step", "20", "--json", "ab.json", "--invariants", "ab.csv"}, folder.path());
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(file(folder.path() / "jobs-1/maps/A-B.json"), file(folder.path() / "ab.json"));
   EXPECT_EQ(file(folder.path() / "jobs-1/maps/A-B-invariants.csv"), file(folder.path() / "ab.csv"));
@@ -125,8 +129,8 @@ TEST(AllPairs, WithoutThePlottingProgramTheMapsAreWrittenWithoutPictures) {
 
 TEST(AllPairs, AOnePhasePairIsMappedButNotDrawn) {
   e2e::TempFolder folder;
-  const auto run = run_map({"abc.tdb", "--all-pairs", "maps", "--step", "50", "--phases", "liquid"}, folder.path(),
-                           write_database);
+  const auto run =
+      run_map({"abc.tdb", "--all-pairs", "maps", "--step", "50", "--phases", "liquid"}, folder.path(), write_database);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(e2e::folder_entries(folder.path() / "maps"),
             (std::vector<std::string>{"A-B-invariants.csv", "A-B.json", "index.csv"}));
@@ -144,7 +148,8 @@ TEST(AllPairs, APairWhoseFilesCannotBeWrittenFailsWithTheReason) {
   const Case cases[] = {
       // The JSON and the invariants are written together or not at all.
       {"A-B.json", "maps/A-B.json: cannot be written: Is a directory", {"A-B.json", "index.csv"}},
-      {"A-B.png", "no picture: phasediagram-plot ended with status 1: cannot write maps/A-B.png: Is a directory",
+      {"A-B.png",
+       "no picture: phasediagram-plot ended with status 1: cannot write maps/A-B.png: Is a directory",
        {"A-B-invariants.csv", "A-B.json", "A-B.png", "index.csv"}},
   };
   for (const Case& c : cases) {
@@ -180,17 +185,23 @@ TEST(AllPairs, OptionsThatDoNotApplyAreRefusedBeforeAnythingIsWritten) {
       {"one pair's JSON", {"abc.tdb", "--all-pairs", "maps", "--json", "m.json"}, one_pair},
       {"masses", {"abc.tdb", "--all-pairs", "maps", "--masses", "1,2"}, answer_file_only},
       {"a question", {"abc.tdb", "--all-pairs", "maps", "--at", "500,0.5"}, answer_file_only},
-      {"no jobs", {"abc.tdb", "--all-pairs", "maps", "--jobs", "0"},
+      {"no jobs",
+       {"abc.tdb", "--all-pairs", "maps", "--jobs", "0"},
        "phasediagram-map: --jobs: \"0\" is not a whole number above 0\n"},
-      {"jobs alone", {"abc.tdb", "--elements", "A,B", "--jobs", "2"},
+      {"jobs alone",
+       {"abc.tdb", "--elements", "A,B", "--jobs", "2"},
        "phasediagram-map: --jobs and --pairs apply to --all-pairs\n"},
-      {"no such pair", {"abc.tdb", "--all-pairs", "maps", "--pairs", "A-B,A-D"},
+      {"no such pair",
+       {"abc.tdb", "--all-pairs", "maps", "--pairs", "A-B,A-D"},
        "phasediagram-map: --pairs: \"A-D\" is no pair A-B of the database's elements\n"},
-      {"an element paired with itself", {"abc.tdb", "--all-pairs", "maps", "--pairs", "a-a"},
+      {"an element paired with itself",
+       {"abc.tdb", "--all-pairs", "maps", "--pairs", "a-a"},
        "phasediagram-map: --pairs: \"A-A\" is no pair A-B of the database's elements\n"},
-      {"a phase of no pair", {"abc.tdb", "--all-pairs", "maps", "--phases", "LIQUID,BCC_A2"},
+      {"a phase of no pair",
+       {"abc.tdb", "--all-pairs", "maps", "--phases", "LIQUID,BCC_A2"},
        "phasediagram-map: abc.tdb: phase BCC_A2 is not in the database\n"},
-      {"an answer file", {"lens.txt", "--all-pairs", "maps"},
+      {"an answer file",
+       {"lens.txt", "--all-pairs", "maps"},
        "phasediagram-map: --all-pairs maps a database, but lens.txt is an answer file\n"},
   };
   for (const Case& c : cases) {
@@ -221,19 +232,24 @@ TEST(AllPairs, AFolderThatCannotBeWrittenEndsWithStatusOneAndKeepsItsIndex) {
          e2e::write_file(work / "maps/index.csv", "an older index\n");
          e2e::make_read_only(work / "maps");
        },
-       "maps", "phasediagram-map: maps: cannot be written: Permission denied\n", {"index.csv"}},
+       "maps",
+       "phasediagram-map: maps: cannot be written: Permission denied\n",
+       {"index.csv"}},
       {"folder in a read-only one",
        [](const fs::path& work) {
          fs::create_directory(work / "locked");
          e2e::make_read_only(work / "locked");
        },
-       "locked/maps", "phasediagram-map: locked/maps: cannot be made: Permission denied\n", {}},
+       "locked/maps",
+       "phasediagram-map: locked/maps: cannot be made: Permission denied\n",
+       {}},
       {"index that is a folder",
        [](const fs::path& work) {
          fs::create_directories(work / "maps/index.csv");
          fs::permissions(work / "maps", fs::perms::all);
        },
-       "maps", kPairFailures + "phasediagram-map: maps/index.csv: cannot be written: Is a directory\n",
+       "maps",
+       kPairFailures + "phasediagram-map: maps/index.csv: cannot be written: Is a directory\n",
        {"A-B-invariants.csv", "A-B.json", "A-B.png", "index.csv"}},
   };
   for (const Case& c : cases) {

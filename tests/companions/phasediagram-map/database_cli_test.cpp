@@ -57,24 +57,24 @@ TEST(MapDatabase, ShowListsElementsPhasesParametersAndWhatIsLeftOut) {
   const auto result = run_map({"small.txt", "--elements", "a,b", "--show"}, folder.path(),
                               [](const std::filesystem::path& work) { e2e::write_file(work / "small.txt", kSmall); });
   expect_answer(result,
-            "elements: A = A (10.5 g/mol), B = B (20 g/mol); x is the mole fraction of B\n"
-            "2 phases (energies J/mol of formula units, T in K)\n"
-            "LIQUID, liquid: (A,B)1\n"
-            "  model: a solution, one sublattice mixing, x from 0 to 1\n"
-            "    G(A;0)\n"
-            "      300 to 1000 K: -500 + 2·T·ln T\n"
-            "      1000 to 3000 K: -1000\n"
-            "    G(B;0)\n"
-            "      300 to 3000 K: -1·T^-1\n"
-            "    G(A,B;1)\n"
-            "      300 to 3000 K: -7\n"
-            "AB2: (A)1 (B)2\n"
-            "  model: a compound at x = 0.6666666666666666\n"
-            "    G(A:B;0)\n"
-            "      300 to 3000 K: -3000\n"
-            "1 phases left out\n"
-            "  CC: other elements only (sublattice 1)\n",
-            {"small.txt"});
+                "elements: A = A (10.5 g/mol), B = B (20 g/mol); x is the mole fraction of B\n"
+                "2 phases (energies J/mol of formula units, T in K)\n"
+                "LIQUID, liquid: (A,B)1\n"
+                "  model: a solution, one sublattice mixing, x from 0 to 1\n"
+                "    G(A;0)\n"
+                "      300 to 1000 K: -500 + 2·T·ln T\n"
+                "      1000 to 3000 K: -1000\n"
+                "    G(B;0)\n"
+                "      300 to 3000 K: -1·T^-1\n"
+                "    G(A,B;1)\n"
+                "      300 to 3000 K: -7\n"
+                "AB2: (A)1 (B)2\n"
+                "  model: a compound at x = 0.6666666666666666\n"
+                "    G(A:B;0)\n"
+                "      300 to 3000 K: -3000\n"
+                "1 phases left out\n"
+                "  CC: other elements only (sublattice 1)\n",
+                {"small.txt"});
 }
 
 TEST(MapDatabase, ThePublishedDatabasesAreShownWhole) {
@@ -136,16 +136,16 @@ TEST(MapDatabase, APointInWeightPercentAndCelsiusTakesTheDatabasesMasses) {
                                "--step", "10", "--at", "726.85,40"},
                               folder.path());
   expect_answer(result,
-            "At 726.85 °C, wt% B = 40: one phase, LIQUID\n"
-            "  phase       wt% B         amount      G             H             S           Cp\n"
-            "  LIQUID      40            1           -4675.54118   0             4.675541    0\n"
-            "  mixture     40            1           -4675.54118   0             4.675541    0\n"
-            "  mu_A = -2391.93547 J/mol, a_A = 0.75 (pure A as LIQUID)\n"
-            "  mu_B = -11526.3583 J/mol, a_B = 0.25 (pure B as LIQUID)\n"
-            "\n"
-            "G and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
-            "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n",
-            {});
+                "At 726.85 °C, wt% B = 40: one phase, LIQUID\n"
+                "  phase       wt% B         amount      G             H             S           Cp\n"
+                "  LIQUID      40            1           -4675.54118   0             4.675541    0\n"
+                "  mixture     40            1           -4675.54118   0             4.675541    0\n"
+                "  mu_A = -2391.93547 J/mol, a_A = 0.75 (pure A as LIQUID)\n"
+                "  mu_B = -11526.3583 J/mol, a_B = 0.25 (pure B as LIQUID)\n"
+                "\n"
+                "G and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
+                "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n",
+                {});
 }
 
 // The questions name a database's phases as it does, the far side of the fcc
@@ -158,8 +158,9 @@ TEST(MapDatabase, PointsAndPathsOfTheShippedDatabases) {
   EXPECT_EQ(gap.status, 0);
   EXPECT_EQ(gap.out, "");
   const std::string points = read_file(gap.folder / "gap.csv");
-  EXPECT_TRUE(points.starts_with("T,x,phase,x_phase,amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,"
-                                 "invariant\n600,0.4,FCC_A1,0.22"))
+  EXPECT_TRUE(
+      points.starts_with("T,x,phase,x_phase,amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,"
+                         "invariant\n600,0.4,FCC_A1,0.22"))
       << points;
   EXPECT_NE(points.find("\n600,0.4,FCC_A1#2,0.49"), std::string::npos) << points;
   EXPECT_NE(points.find("\n600,0.4,mixture,0.4,1,"), std::string::npos) << points;
@@ -184,21 +185,37 @@ TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"malformed database", {"db.tdb", "--elements", "A,B", "--show"}, std::string(kSmall) + " PHASEX Q % 1 1 !\n",
+      {"malformed database",
+       {"db.tdb", "--elements", "A,B", "--show"},
+       std::string(kSmall) + " PHASEX Q % 1 1 !\n",
        "phasediagram-map: db.tdb:18: unknown keyword PHASEX\n"},
-      {"undefined function", {"db.tdb", "--elements", "A,B", "--show"},
-       std::string(kSmall) + " PARAMETER G(CC,C;0) 300 +GC#; 3000 N !\n", "phasediagram-map: db.tdb:18: function GC is not defined\n"},
-      {"no elements", {"db.tdb", "--show"}, kSmall,
+      {"undefined function",
+       {"db.tdb", "--elements", "A,B", "--show"},
+       std::string(kSmall) + " PARAMETER G(CC,C;0) 300 +GC#; 3000 N !\n",
+       "phasediagram-map: db.tdb:18: function GC is not defined\n"},
+      {"no elements",
+       {"db.tdb", "--show"},
+       kSmall,
        "phasediagram-map: db.tdb is a database: name the binary's two elements with --elements A,B\n"},
-      {"three elements", {"db.tdb", "--elements", "A,B,C", "--show"}, kSmall,
+      {"three elements",
+       {"db.tdb", "--elements", "A,B,C", "--show"},
+       kSmall,
        "phasediagram-map: --elements: \"A,B,C\" is not two elements A,B\n"},
-      {"unknown element", {"db.tdb", "--elements", "A,D", "--show"}, kSmall,
+      {"unknown element",
+       {"db.tdb", "--elements", "A,D", "--show"},
+       kSmall,
        "phasediagram-map: db.tdb: element D is not in the database\n"},
-      {"unknown phase", {"db.tdb", "--elements", "A,B", "--phases", "LIQUID,GAS", "--show"}, kSmall,
+      {"unknown phase",
+       {"db.tdb", "--elements", "A,B", "--phases", "LIQUID,GAS", "--show"},
+       kSmall,
        "phasediagram-map: db.tdb: phase GAS is not in the database\n"},
-      {"rows to check", {"db.tdb", "--elements", "A,B", "--check", "rows.txt", "--csv", "ties.csv"}, kSmall,
+      {"rows to check",
+       {"db.tdb", "--elements", "A,B", "--check", "rows.txt", "--csv", "ties.csv"},
+       kSmall,
        "phasediagram-map: --check applies to answer files only\n"},
-      {"names for a database's phases", {"db.tdb", "--elements", "A,B", "--names", "L,C", "--csv", "ties.csv"}, kSmall,
+      {"names for a database's phases",
+       {"db.tdb", "--elements", "A,B", "--names", "L,C", "--csv", "ties.csv"},
+       kSmall,
        "phasediagram-map: --names and --liquid apply to answer files only\n"},
       {"a compound as a pure component's reference",
        {"db.tdb", "--elements", "A,B", "--from", "500", "--to", "800", "--at", "600,0.5", "--reference", "LIQUID,AB2",
@@ -211,14 +228,17 @@ TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
        kSmall,
        "phasediagram-map: --reference: no phase is named \"FCC\" (give a phase's name as the database writes it, such "
        "as LIQUID, or a number from 1 to 2)\n"},
-      {"elements for an answer file", {"db.tdb", "--elements", "A,B"}, "1\n0 0\n0 0\n0 0\n0 0\n0 0\n1 2\n",
+      {"elements for an answer file",
+       {"db.tdb", "--elements", "A,B"},
+       "1\n0 0\n0 0\n0 0\n0 0\n0 0\n1 2\n",
        "phasediagram-map: --elements and --phases apply to databases only\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     e2e::TempFolder folder;
-    const auto result = run_map(c.arguments, folder.path(),
-                                [&](const std::filesystem::path& work) { e2e::write_file(work / "db.tdb", c.database); });
+    const auto result = run_map(c.arguments, folder.path(), [&](const std::filesystem::path& work) {
+      e2e::write_file(work / "db.tdb", c.database);
+    });
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.message);

@@ -17,8 +17,9 @@ namespace {
 using results_lines::line;
 
 // Runs phasediagram-map with `arguments` in a fresh folder holding `files`.
-e2e::ProgramRun run_map(std::vector<std::string> arguments, const std::vector<std::pair<std::string, std::string>>& files,
-                        e2e::RunOptions options = {}, const std::string& standard_input = "") {
+e2e::ProgramRun run_map(std::vector<std::string> arguments,
+                        const std::vector<std::pair<std::string, std::string>>& files, e2e::RunOptions options = {},
+                        const std::string& standard_input = "") {
   options.executable = PHASEDIAGRAM_MAP_EXE;
   options.arguments = std::move(arguments);
   options.prepare = [&](const std::filesystem::path& folder) {
@@ -39,43 +40,71 @@ TEST(MapCliFaults, InputThatMakesNoSenseIsRefusedAndNothingIsWritten) {
   short_line.replace(short_line.find("0 0\n"), 4, "0\n");
   const std::string rows = line({"1000.000", "0.3000000", "0.6000000"});
   const Case cases[] = {
-      {"names that are not UTF-8", {"answers.txt", "--names", "L,\xff", "--csv", "out.csv"}, {{"answers.txt", lens}},
+      {"names that are not UTF-8",
+       {"answers.txt", "--names", "L,\xff", "--csv", "out.csv"},
+       {{"answers.txt", lens}},
        "--names: the names are not valid UTF-8 text\n"},
-      {"one name twice", {"answers.txt", "--names", "L,L", "--csv", "out.csv"}, {{"answers.txt", lens}},
+      {"one name twice",
+       {"answers.txt", "--names", "L,L", "--csv", "out.csv"},
+       {{"answers.txt", lens}},
        "--names: \"L\" names both phase 1 and phase 2\n"},
-      {"a reversed grid", {"answers.txt", "--from", "500", "--to", "400", "--csv", "out.csv"}, {{"answers.txt", lens}},
+      {"a reversed grid",
+       {"answers.txt", "--from", "500", "--to", "400", "--csv", "out.csv"},
+       {{"answers.txt", lens}},
        "answers.txt:12: the grid from 500 to 400 K at step 1 K holds no temperature: it runs backwards\n"},
-      {"an answer file's reversed range", {"answers.txt", "--csv", "out.csv"},
+      {"an answer file's reversed range",
+       {"answers.txt", "--csv", "out.csv"},
        {{"answers.txt", e2e::example_with_range("ideal-lens.txt", "1210 990")}},
        "answers.txt:12: the grid from 1210 to 990 K at step 1 K holds no temperature: it runs backwards\n"},
-      {"no phases", {"answers.txt", "--csv", "out.csv"}, {{"answers.txt", "0\n990 1210\n"}}, "answers.txt:1: no phases: a map needs one at least\n"},
+      {"no phases",
+       {"answers.txt", "--csv", "out.csv"},
+       {{"answers.txt", "0\n990 1210\n"}},
+       "answers.txt:1: no phases: a map needs one at least\n"},
       // Every answer after line 2 is read one line early; the answers run
       // out at the end, but the fault is line 2's.
-      {"a line short of a value", {"answers.txt", "--csv", "out.csv"}, {{"answers.txt", short_line}},
+      {"a line short of a value",
+       {"answers.txt", "--csv", "out.csv"},
+       {{"answers.txt", short_line}},
        "answers.txt:2: the line holds fewer values than phase 1 G(A) takes, so the answers after it are shifted: "
        "at line 12, the answers end before the temperature range is given\n"},
-      {"rows from /dev/null", {"answers.txt", "--check", "/dev/null", "--csv", "out.csv"}, {{"answers.txt", lens}},
+      {"rows from /dev/null",
+       {"answers.txt", "--check", "/dev/null", "--csv", "out.csv"},
+       {{"answers.txt", lens}},
        "/dev/null: no rows to check\n"},
-      {"an empty results file", {"answers.txt", "--check", "data.txt", "--csv", "out.csv"}, {{"answers.txt", lens}, {"data.txt", ""}},
+      {"an empty results file",
+       {"answers.txt", "--check", "data.txt", "--csv", "out.csv"},
+       {{"answers.txt", lens}, {"data.txt", ""}},
        "data.txt: no rows to check\n"},
-      {"a row at 0 K", {"answers.txt", "--check", "data.txt", "--csv", "out.csv"},
+      {"a row at 0 K",
+       {"answers.txt", "--check", "data.txt", "--csv", "out.csv"},
        {{"answers.txt", lens}, {"data.txt", rows + line({"0.000000", "0.3000000", "0.6000000"})}},
        "data.txt:2: a row at 0 K: temperatures lie above 0 K\n"},
-      {"a row below 0 K", {"answers.txt", "--check", "data.txt", "--csv", "out.csv"},
+      {"a row below 0 K",
+       {"answers.txt", "--check", "data.txt", "--csv", "out.csv"},
        {{"answers.txt", lens}, {"data.txt", line({"-5.000000", "0.3000000", "0.6000000"})}},
        "data.txt:1: a row at -5 K: temperatures lie above 0 K\n"},
-      {"two outputs on one file", {"answers.txt", "--csv", "out.csv", "--json", "./out.csv"}, {{"answers.txt", lens}},
+      {"two outputs on one file",
+       {"answers.txt", "--csv", "out.csv", "--json", "./out.csv"},
+       {{"answers.txt", lens}},
        "--csv and --json name one file, ./out.csv\n"},
       // The link's name differs from the file's: only the inode tells.
-      {"an output on the answer file", {"answers.txt", "--invariants", "link.txt"}, {{"answers.txt", lens}},
+      {"an output on the answer file",
+       {"answers.txt", "--invariants", "link.txt"},
+       {{"answers.txt", lens}},
        "--invariants link.txt would overwrite the answer file\n"},
-      {"an output on the rows", {"answers.txt", "--check", "data.txt", "--json", "data.txt"},
-       {{"answers.txt", lens}, {"data.txt", rows}}, "--json data.txt would overwrite the rows of --check\n"},
-      {"both inputs from standard input", {"-", "--check", "-", "--csv", "out.csv"}, {},
+      {"an output on the rows",
+       {"answers.txt", "--check", "data.txt", "--json", "data.txt"},
+       {{"answers.txt", lens}, {"data.txt", rows}},
+       "--json data.txt would overwrite the rows of --check\n"},
+      {"both inputs from standard input",
+       {"-", "--check", "-", "--csv", "out.csv"},
+       {},
        "the answer file and --check cannot both be read from standard input\n"},
       // The tie-lines are ready before the JSON fails: they are not written.
-      {"one output of two cannot be written", {"answers.txt", "--csv", "out.csv", "--json", "none/map.json"},
-       {{"answers.txt", lens}}, "none/map.json: cannot be written: No such file or directory\n"},
+      {"one output of two cannot be written",
+       {"answers.txt", "--csv", "out.csv", "--json", "none/map.json"},
+       {{"answers.txt", lens}},
+       "none/map.json: cannot be written: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,8 +159,8 @@ TEST(MapCliFaults, ALinkOrADeviceIsWrittenThroughNotReplaced) {
   // CI runs as root: /dev/null replaced by a rename would be a file.
   e2e::RunOptions options;
   options.executable = PHASEDIAGRAM_MAP_EXE;
-  options.arguments = {"answers.txt", "--from", "1100", "--to", "1100", "--csv", "link.csv",
-                       "--invariants", "/dev/null", "--json", "/dev/null"};
+  options.arguments = {"answers.txt", "--from",       "1100",      "--to",   "1100",     "--csv",
+                       "link.csv",    "--invariants", "/dev/null", "--json", "/dev/null"};
   options.prepare = [](const std::filesystem::path& folder) {
     e2e::write_file(folder / "answers.txt", test_support::source_file("examples/ideal-lens.txt"));
     e2e::write_file(folder / "real.csv", "previous\n");
@@ -174,8 +203,9 @@ TEST(MapCliFaults, RowsFromAnotherSystemGetAHint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const e2e::ProgramRun run = run_map({"answers.txt", "--check", "data.txt"},
-                                        {{"answers.txt", test_support::source_file("examples/ideal-lens.txt")}, {"data.txt", c.rows}});
+    const e2e::ProgramRun run =
+        run_map({"answers.txt", "--check", "data.txt"},
+                {{"answers.txt", test_support::source_file("examples/ideal-lens.txt")}, {"data.txt", c.rows}});
     EXPECT_EQ(1, run.status);
     EXPECT_EQ("phasediagram-map: " + c.hint + ": the rows may come from another answer file\n", run.err);
   }

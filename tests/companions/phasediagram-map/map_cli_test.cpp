@@ -26,7 +26,8 @@ std::string field(const char* text) {
 
 TEST(MapCli, TieLinesAsCsvOnStandardOutputByDefault) {
   e2e::TempFolder folder;
-  const auto result = run_map({kExamples + "ideal-lens.txt", "--from", "1100", "--to", "1101.5", "--step", "0.5"}, folder.path());
+  const auto result =
+      run_map({kExamples + "ideal-lens.txt", "--from", "1100", "--to", "1101.5", "--step", "0.5"}, folder.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_THAT(result.out, testing::MatchesRegex("T,phase_a,x_a,phase_b,x_b\n"
@@ -51,16 +52,19 @@ TEST(MapCli, NamedPhasesInTheTablesAndTheJsonDocument) {
   EXPECT_THAT(*json, HasSubstr("\"format\":\"phasediagram-map\""));
   EXPECT_THAT(*json, HasSubstr("\"name\":\"fcc\""));
 
-  const auto invariants = run_map({kExamples + "one-fcc-eutectic.txt", "--names", "L,fcc", "--invariants", "-"}, folder.path());
-  EXPECT_THAT(invariants.out, testing::MatchesRegex("T,kind,phases,compositions\n"
-                                                    "1053\\.7[0-9]*,eutectic,fcc;L;fcc,0\\.12[0-9]*;0\\.39[0-9]*;0\\.95[0-9]*\n"
-                                                    "1234\\.9[0-9]*,melting,fcc;L,0;0\n"
-                                                    "1357\\.9[0-9]*,melting,fcc;L,1;1\n"));
+  const auto invariants =
+      run_map({kExamples + "one-fcc-eutectic.txt", "--names", "L,fcc", "--invariants", "-"}, folder.path());
+  EXPECT_THAT(invariants.out,
+              testing::MatchesRegex("T,kind,phases,compositions\n"
+                                    "1053\\.7[0-9]*,eutectic,fcc;L;fcc,0\\.12[0-9]*;0\\.39[0-9]*;0\\.95[0-9]*\n"
+                                    "1234\\.9[0-9]*,melting,fcc;L,0;0\n"
+                                    "1357\\.9[0-9]*,melting,fcc;L,1;1\n"));
 }
 
 TEST(MapCli, ShowPrintsTheSystemAsRead) {
   e2e::TempFolder folder;
-  const auto result = run_map({kExamples + "cu-ni-lens.txt", "--show", "--liquid", "none", "--step", "0.25"}, folder.path());
+  const auto result =
+      run_map({kExamples + "cu-ni-lens.txt", "--show", "--liquid", "none", "--step", "0.25"}, folder.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "2 phases (energies J/mol, T in K)\n"
@@ -90,17 +94,18 @@ TEST(MapCli, CheckAgreesWithTheProgramOnTheIdealLens) {
   ASSERT_EQ(rows.status, 0);
   const auto result = run_map({kExamples + "ideal-lens.txt", "--check", "data.txt"}, folder.path() / "work");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "checked 221 rows: 221 agree, 0 differ; tie-lines 199 stable, 0 metastable, 0 out of place, 0 missed\n");
+  EXPECT_EQ(result.out,
+            "checked 221 rows: 221 agree, 0 differ; tie-lines 199 stable, 0 metastable, 0 out of place, 0 missed\n");
 }
 
 TEST(MapCli, CheckNamesEachRowThatDiffers) {
   e2e::TempFolder folder;
-  const auto result = run_map({kExamples + "one-fcc-eutectic.txt", "--check", "data.txt"}, folder.path(),
-                              [](const std::filesystem::path& work) {
-                                e2e::write_file(work / "data.txt",
-                                                field("   1000.000") + field("  0.3000000") + field("  0.6000000") +
-                                                    "\r\n" + field("   1400.000") + "\r\n");
-                              });
+  const auto result =
+      run_map({kExamples + "one-fcc-eutectic.txt", "--check", "data.txt"}, folder.path(),
+              [](const std::filesystem::path& work) {
+                e2e::write_file(work / "data.txt", field("   1000.000") + field("  0.3000000") + field("  0.6000000") +
+                                                       "\r\n" + field("   1400.000") + "\r\n");
+              });
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
             "1000 K: 0.3 0.6 out of place; missed phase 2 0.1030485 + phase 2 0.9663343\n"
@@ -145,28 +150,83 @@ TEST(MapCli, ErrorsNameTheProblemAndWriteNothing) {
   };
   const std::string lens = *e2e::read_file(kExamples + "ideal-lens.txt");
   const Case cases[] = {
-      {"no such answer file", {"missing.txt"}, "", "", "phasediagram-map: missing.txt: cannot be read: No such file or directory\n"},
-      {"malformed answer", {"answers.txt"}, "2\n0 0\n0 zero\n", "", "phasediagram-map: answers.txt:3: phase 1 G(B): malformed value\n"},
-      {"answers end early", {"answers.txt"}, "1\n0 0\n", "", "phasediagram-map: answers.txt:2: the answers end before phase 1 G(B) is given\n"},
+      {"no such answer file",
+       {"missing.txt"},
+       "",
+       "",
+       "phasediagram-map: missing.txt: cannot be read: No such file or directory\n"},
+      {"malformed answer",
+       {"answers.txt"},
+       "2\n0 0\n0 zero\n",
+       "",
+       "phasediagram-map: answers.txt:3: phase 1 G(B): malformed value\n"},
+      {"answers end early",
+       {"answers.txt"},
+       "1\n0 0\n",
+       "",
+       "phasediagram-map: answers.txt:2: the answers end before phase 1 G(B) is given\n"},
       {"unknown option", {"answers.txt", "--colour"}, lens, "", "phasediagram-map: unknown option --colour\n"},
-      {"step not a number", {"answers.txt", "--step", "fine"}, lens, "", "phasediagram-map: --step: \"fine\" is not a number\n"},
+      {"step not a number",
+       {"answers.txt", "--step", "fine"},
+       lens,
+       "",
+       "phasediagram-map: --step: \"fine\" is not a number\n"},
       {"step zero", {"answers.txt", "--step=0"}, lens, "", "phasediagram-map: --step must be above 0\n"},
-      {"step without its value", {"answers.txt", "--step"}, lens, "", "phasediagram-map: option --step needs a value\n"},
-      {"unknown option with a value", {"answers.txt", "--colour=red"}, lens, "", "phasediagram-map: unknown option --colour\n"},
-      {"two answer files", {"answers.txt", "other.txt"}, lens, "",
+      {"step without its value",
+       {"answers.txt", "--step"},
+       lens,
+       "",
+       "phasediagram-map: option --step needs a value\n"},
+      {"unknown option with a value",
+       {"answers.txt", "--colour=red"},
+       lens,
+       "",
+       "phasediagram-map: unknown option --colour\n"},
+      {"two answer files",
+       {"answers.txt", "other.txt"},
+       lens,
+       "",
        "phasediagram-map: one answer file only, but other.txt is a second\n"},
-      {"three masses", {"answers.txt", "--wt", "--masses", "1,2,3"}, lens, "",
+      {"three masses",
+       {"answers.txt", "--wt", "--masses", "1,2,3"},
+       lens,
+       "",
        "phasediagram-map: --masses takes two molar masses in g/mol, as 207.2,118.71\n"},
-      {"a mass that is no number", {"answers.txt", "--wt", "--masses", "207.2, lead"}, lens, "",
+      {"a mass that is no number",
+       {"answers.txt", "--wt", "--masses", "207.2, lead"},
+       lens,
+       "",
        "phasediagram-map: --masses: \"lead\" is not a number\n"},
-      {"a mass of zero", {"answers.txt", "--wt", "--masses", "0,118.71"}, lens, "",
+      {"a mass of zero",
+       {"answers.txt", "--wt", "--masses", "0,118.71"},
+       lens,
+       "",
        "phasediagram-map: --masses: both molar masses must be above 0\n"},
-      {"grid too large", {"answers.txt", "--step", "0.001"}, lens, "",
-       "phasediagram-map: answers.txt:12: the grid from 990 to 1210 K at step 0.001 K holds 220001 temperatures; at most 100000 are mapped\n"},
-      {"grid at 0 K", {"answers.txt", "--from", "0"}, lens, "", "phasediagram-map: answers.txt:12: the grid from 0 to 1210 K at step 1 K reaches 0 K or below\n"},
-      {"names for too few", {"answers.txt", "--names", "L"}, lens, "", "phasediagram-map: --names gives 1 names for 2 phases\n"},
-      {"liquid out of range", {"answers.txt", "--liquid", "3"}, lens, "", "phasediagram-map: --liquid: \"3\" is not a phase number from 1 to 2\n"},
-      {"malformed rows", {"answers.txt", "--check", "data.txt", "--csv", "out.csv"}, lens, "   1000.000    x\r\n",
+      {"grid too large",
+       {"answers.txt", "--step", "0.001"},
+       lens,
+       "",
+       "phasediagram-map: answers.txt:12: the grid from 990 to 1210 K at step 0.001 K holds 220001 temperatures; at "
+       "most 100000 are mapped\n"},
+      {"grid at 0 K",
+       {"answers.txt", "--from", "0"},
+       lens,
+       "",
+       "phasediagram-map: answers.txt:12: the grid from 0 to 1210 K at step 1 K reaches 0 K or below\n"},
+      {"names for too few",
+       {"answers.txt", "--names", "L"},
+       lens,
+       "",
+       "phasediagram-map: --names gives 1 names for 2 phases\n"},
+      {"liquid out of range",
+       {"answers.txt", "--liquid", "3"},
+       lens,
+       "",
+       "phasediagram-map: --liquid: \"3\" is not a phase number from 1 to 2\n"},
+      {"malformed rows",
+       {"answers.txt", "--check", "data.txt", "--csv", "out.csv"},
+       lens,
+       "   1000.000    x\r\n",
        "phasediagram-map: data.txt:1: "},
   };
   for (const Case& c : cases) {

@@ -27,8 +27,10 @@ e2e::ProgramRun run_map(std::vector<std::string> arguments, const std::filesyste
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines(1);
   for (char c : text) {
-    if (c == '\n') lines.emplace_back();
-    else lines.back() += c;
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += c;
   }
   if (lines.back().empty()) lines.pop_back();
   return lines;
@@ -36,9 +38,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(MapQuestions, AnAlloyOf40PercentTinAt200CelsiusInText) {
   e2e::TempFolder folder;
-  const auto result = run_map({kPbSn, "--names", "L,Pb,Sn", "--celsius", "--wt", "--masses", "207.2,118.71", "--at",
-                               "200,40"},
-                              folder.path());
+  const auto result = run_map(
+      {kPbSn, "--names", "L,Pb,Sn", "--celsius", "--wt", "--masses", "207.2,118.71", "--at", "200,40"}, folder.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
@@ -79,8 +80,8 @@ TEST(MapQuestions, PointsAsCsvAndJsonWithChosenReferences) {
 
 TEST(MapQuestions, PathsAsTablesInCelsiusAndWeightPercent) {
   e2e::TempFolder folder;
-  const auto fractions = run_map({kPbSn, "--names", "L,Pb,Sn", "--fractions", "0.4", "--step", "5", "--csv", "-"},
-                                 folder.path());
+  const auto fractions =
+      run_map({kPbSn, "--names", "L,Pb,Sn", "--fractions", "0.4", "--step", "5", "--csv", "-"}, folder.path());
   ASSERT_EQ(fractions.status, 0) << fractions.err;
   const std::vector<std::string> rows = lines_of(fractions.out);
   EXPECT_EQ(rows[0], "T,phase,x_phase,amount,invariant");
@@ -88,17 +89,17 @@ TEST(MapQuestions, PathsAsTablesInCelsiusAndWeightPercent) {
   EXPECT_THAT(fractions.out, testing::ContainsRegex("\n454\\.33563826459346,L,0\\.7485[0-9]*,,eutectic\n"));
   EXPECT_EQ(rows.back(), "610,L,0.4,1,");
 
-  const auto scheil = run_map({kPbSn, "--names", "L,Pb,Sn", "--scheil", "10", "--celsius", "--wt", "--masses",
-                               "207.2,118.71", "--csv", "-"},
-                              folder.path());
+  const auto scheil = run_map(
+      {kPbSn, "--names", "L,Pb,Sn", "--scheil", "10", "--celsius", "--wt", "--masses", "207.2,118.71", "--csv", "-"},
+      folder.path());
   ASSERT_EQ(scheil.status, 0) << scheil.err;
   const std::vector<std::string> steps = lines_of(scheil.out);
   EXPECT_EQ(steps[0], "T_C,w_liquid,solid_fraction,solid_phase,rest_freezes");
   EXPECT_EQ(steps[1], "336.85,10,0,,0");
   EXPECT_THAT(steps.back(), testing::MatchesRegex("181\\.1856382645934[0-9]*,63\\.0[0-9]*,1,,1"));
 
-  const auto tielines = run_map({kPbSn, "--celsius", "--from", "150", "--to", "150", "--wt", "--masses", "207.2,118.71"},
-                                folder.path());
+  const auto tielines =
+      run_map({kPbSn, "--celsius", "--from", "150", "--to", "150", "--wt", "--masses", "207.2,118.71"}, folder.path());
   EXPECT_THAT(tielines.out, testing::MatchesRegex("T_C,phase_a,w_a,phase_b,w_b\n150,2,[0-9.]*,3,9[0-9.]*\n"));
 }
 
@@ -111,14 +112,17 @@ TEST(MapQuestions, QuestionsThatCannotBeAnsweredWriteNothing) {
       {{"--at", "700,0.4"}, "--at 700,0.4: 700 K is outside the map's range, 400 to 610 K"},
       {{"--at", "100,0.4", "--celsius"}, "--at 100,0.4: 100 °C is outside the map's range, 126.85 to 336.85 °C"},
       {{"--at", "450,-0.1"}, "--at 450,-0.1: the composition -0.1 x(B) is outside 0 to 1"},
-      {{"--at", "450,101", "--wt", "--masses", "207.2,118.71"}, "--at 450,101: the composition 101 wt% B is outside 0 to 100"},
+      {{"--at", "450,101", "--wt", "--masses", "207.2,118.71"},
+       "--at 450,101: the composition 101 wt% B is outside 0 to 100"},
       {{"--at", "450"}, "--at 450: give T,x: a temperature and a composition"},
       {{"--at", "450,x"}, "--at 450,x: \"x\" is not a number"},
-      {{"--at", "450,0.4", "--reference", "L,Sn"}, "--reference: no phase is named \"L\" (give a name from --names, or a number from 1 to 3)"},
+      {{"--at", "450,0.4", "--reference", "L,Sn"},
+       "--reference: no phase is named \"L\" (give a name from --names, or a number from 1 to 3)"},
       {{"--at", "450,0.4", "--reference", "1"}, "--reference 1: give PHASE_A,PHASE_B"},
       {{"--reference", "1,2"}, "--reference goes with --at"},
       {{"--fractions", "2"}, "--fractions: the composition 2 x(B) is outside 0 to 1"},
-      {{"--scheil", "0.2", "--at", "450,0.4"}, "--at, --fractions and --scheil are separate questions: ask one at a time"},
+      {{"--scheil", "0.2", "--at", "450,0.4"},
+       "--at, --fractions and --scheil are separate questions: ask one at a time"},
       {{"--scheil", "0.2", "--json", "out.json"}, "--json answers --at; the paths are tables: --csv FILE"},
       {{"--at", "450,0.4", "--wt"}, "--wt needs the molar masses: --masses MA,MB"},
   };

@@ -34,14 +34,13 @@ struct Spot {
 };
 
 TEST(PlotCli, DrawsAHandMadeResultsFileWithPointsAndTieLinesWhereTheAxesSay) {
-  const std::string data_txt =
-      line({"900.0000", "0.2000000", "0.3500000"}) +
-      // Six values: the row wraps onto a second line.
-      line({"901.0000", "0.2100000", "0.3600000", "0.6000000", "0.7500000"}) + line({"5.0000001E-02", "0.9000000"}) +
-      line({"902.0000"}) +
-      // Four values: a full line, and the next line is a new row.
-      line({"903.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) +
-      line({"904.0000", "0.5000000", "0.6000000"});
+  const std::string data_txt = line({"900.0000", "0.2000000", "0.3500000"}) +
+                               // Six values: the row wraps onto a second line.
+                               line({"901.0000", "0.2100000", "0.3600000", "0.6000000", "0.7500000"}) +
+                               line({"5.0000001E-02", "0.9000000"}) + line({"902.0000"}) +
+                               // Four values: a full line, and the next line is a new row.
+                               line({"903.0000", "0.1000000", "0.2000000", "0.3000000", "0.4000000"}) +
+                               line({"904.0000", "0.5000000", "0.6000000"});
   const PlotRun plot = run_plot({}, {{"data.txt", data_txt}});
   EXPECT_EQ(0, plot.run.status);
   EXPECT_EQ("", plot.run.out);
@@ -63,9 +62,8 @@ TEST(PlotCli, DrawsAHandMadeResultsFileWithPointsAndTieLinesWhereTheAxesSay) {
   EXPECT_NEAR(up.first_position, number(frame, "y") + number(frame, "height"), 1.0);
   EXPECT_NEAR(up.last_position, number(frame, "y"), 1.0);
 
-  const Spot points[] = {{0.2, 900}, {0.35, 900}, {0.21, 901}, {0.36, 901}, {0.6, 901},
-                         {0.75, 901}, {0.05, 901}, {0.9, 901},  {0.1, 903},  {0.2, 903},
-                         {0.3, 903},  {0.4, 903},  {0.5, 904},  {0.6, 904}};
+  const Spot points[] = {{0.2, 900}, {0.35, 900}, {0.21, 901}, {0.36, 901}, {0.6, 901}, {0.75, 901}, {0.05, 901},
+                         {0.9, 901}, {0.1, 903},  {0.2, 903},  {0.3, 903},  {0.4, 903}, {0.5, 904},  {0.6, 904}};
   const std::vector<xml_check::Element> circles = with_class(svg, "point");
   ASSERT_EQ(std::size(points), circles.size());
   for (std::size_t k = 0; k < circles.size(); ++k) {
@@ -118,7 +116,11 @@ TEST(PlotCli, ReportsWhatIsWrongAndWritesNoPicture) {
   const std::string one_row = line({"900.0000", "0.2000000", "0.3000000"});
   const FailureCase cases[] = {
       {"an empty file", {}, {{"data.txt", ""}}, 1, "phasediagram-plot: data.txt: the input is empty\n"},
-      {"white space alone", {}, {{"data.txt", " \r\n"}}, 1, "phasediagram-plot: data.txt: the input holds only white space\n"},
+      {"white space alone",
+       {},
+       {{"data.txt", " \r\n"}},
+       1,
+       "phasediagram-plot: data.txt: the input holds only white space\n"},
       {"temperatures only: no boundary to draw",
        {},
        {{"data.txt", line({"900.0000"}) + line({"901.0000"}) + line({"902.0000"})}},

@@ -59,7 +59,8 @@ TEST(PlotFiles, EachExtensionGivesItsFormatAtTheRequestedSize) {
     EXPECT_EQ(600u, big_endian(*png.picture, 20));
   }
   {
-    const PlotRun pdf = run_plot({"m.json", "-o", "m.PDF", "--size", "800x600", "--components", "Pb,Sn"}, files, "m.PDF");
+    const PlotRun pdf =
+        run_plot({"m.json", "-o", "m.PDF", "--size", "800x600", "--components", "Pb,Sn"}, files, "m.PDF");
     EXPECT_EQ(0, pdf.run.status);
     EXPECT_EQ("", pdf.run.err);
     ASSERT_TRUE(pdf.picture.has_value());
@@ -123,8 +124,8 @@ TEST(PlotFiles, ReadsAMapOrRowsFromStandardInput) {
 TEST(PlotFiles, DrawsTheProgramsRowsOverTheMap) {
   const std::string rows = results_lines::line({"1100.000", "0.4726911", "0.5273089"}) +
                            results_lines::line({"1101.000", "0.3000000", "0.9000000"});
-  const PlotRun plot = run_plot({"lens.json", "--rows", "data.txt"}, {{"lens.json", fixture("ideal-lens.json")}, {"data.txt", rows}},
-                                "diagram.svg");
+  const PlotRun plot = run_plot({"lens.json", "--rows", "data.txt"},
+                                {{"lens.json", fixture("ideal-lens.json")}, {"data.txt", rows}}, "diagram.svg");
   EXPECT_EQ(0, plot.run.status);
   EXPECT_EQ("", plot.run.err);
   ASSERT_TRUE(plot.picture.has_value());
@@ -148,22 +149,28 @@ TEST(PlotFiles, DrawsWhatAMapOrItsRowsNeedSaying) {
   // Rows of a temperature alone: the program found no boundary there, and
   // the check counts the stable tie-lines it missed.
   const std::string alone = results_lines::line({"1100.000"}) + results_lines::line({"1101.000"});
-  const PlotRun missed = run_plot({"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", alone}}, "diagram.svg");
+  const PlotRun missed =
+      run_plot({"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", alone}}, "diagram.svg");
   EXPECT_EQ(0, missed.run.status);
   EXPECT_EQ("", missed.run.err);
   ASSERT_TRUE(missed.picture.has_value());
-  const auto summary = svg_reading::texts(svg_reading::with_class(xml_check::read_elements(*missed.picture), "check-summary"));
-  EXPECT_EQ(std::vector<std::string>{"Check of 2 rows: tie-lines 0 stable, 0 metastable, 0 out of place; 2 stable ones missed"},
-            summary);
+  const auto summary =
+      svg_reading::texts(svg_reading::with_class(xml_check::read_elements(*missed.picture), "check-summary"));
+  EXPECT_EQ(
+      std::vector<std::string>{
+          "Check of 2 rows: tie-lines 0 stable, 0 metastable, 0 out of place; 2 stable ones missed"},
+      summary);
 
   // Rows far outside the map's temperatures are drawn, with a warning on the
   // picture and on standard error.
   const std::string foreign = results_lines::line({"1100.000", "0.4726911", "0.5273089"}) +
                               results_lines::line({"400.0000", "0.3000000", "0.9000000"}) +
                               results_lines::line({"2500.000", "0.3000000", "0.9000000"});
-  const PlotRun warned = run_plot({"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", foreign}}, "diagram.svg");
+  const PlotRun warned =
+      run_plot({"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", foreign}}, "diagram.svg");
   const std::string warning =
-      "Warning: 2 of 3 rows lie outside this map's temperatures or compositions; they may come from another answer file";
+      "Warning: 2 of 3 rows lie outside this map's temperatures or compositions; they may come from another answer "
+      "file";
   EXPECT_EQ(0, warned.run.status);
   EXPECT_EQ("phasediagram-plot: data.txt: " + warning + "\n", warned.run.err);
   ASSERT_TRUE(warned.picture.has_value());
@@ -216,8 +223,7 @@ TEST(PlotFiles, TheGibbsEnergiesOfADatabasesMapAreDrawnFromItsJson) {
     // At 600 K the fcc gap is open beside fcc + hcp: two tangents, the
     // first touching the fcc curve twice.
     const auto names = svg_reading::texts(svg_reading::with_class(svg, "curve-label"));
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
-              (std::set<std::string>{"LIQUID", "FCC_A1", "HCP_A3"}));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"LIQUID", "FCC_A1", "HCP_A3"}));
     EXPECT_EQ(svg_reading::texts(svg_reading::with_class(svg, "tangent-x")),
               (std::vector<std::string>{"0.220", "0.492", "0.641", "0.977"}));
   }
@@ -245,65 +251,157 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
        "",
        1,
        "phasediagram-plot: m.json: the map document makes no sense: the system has no phase\n"},
-      {"rows over rows", {"data.txt", "--rows", "data.txt"}, {{"data.txt", rows}}, "", 1,
+      {"rows over rows",
+       {"data.txt", "--rows", "data.txt"},
+       {{"data.txt", rows}},
+       "",
+       1,
        "phasediagram-plot: --rows draws rows over a phase map, but data.txt is a results file\n"},
-      {"rows over a map that are empty", {"m.json", "--rows", "data.txt"}, {{"m.json", map}, {"data.txt", ""}}, "", 1,
+      {"rows over a map that are empty",
+       {"m.json", "--rows", "data.txt"},
+       {{"m.json", map}, {"data.txt", ""}},
+       "",
+       1,
        "phasediagram-plot: data.txt: the input is empty\n"},
-      {"rows file missing", {"m.json", "--rows", "none.txt"}, {{"m.json", map}}, "", 1,
+      {"rows file missing",
+       {"m.json", "--rows", "none.txt"},
+       {{"m.json", map}},
+       "",
+       1,
        "phasediagram-plot: cannot read none.txt: No such file or directory\n"},
-      {"an output of no known format", {"-o", "diagram.jpg"}, {{"data.txt", rows}}, "", 2,
+      {"an output of no known format",
+       {"-o", "diagram.jpg"},
+       {{"data.txt", rows}},
+       "",
+       2,
        "phasediagram-plot: cannot tell the picture's format from diagram.jpg: name it .svg, .png or .pdf\n" + try_help},
-      {"weight percent without masses", {"--wt"}, {{"data.txt", rows}}, "", 2,
+      {"weight percent without masses",
+       {"--wt"},
+       {{"data.txt", rows}},
+       "",
+       2,
        "phasediagram-plot: --wt needs the molar masses: --masses MA,MB\n" + try_help},
-      {"one molar mass", {"--wt", "--masses", "207.2"}, {{"data.txt", rows}}, "", 2,
+      {"one molar mass",
+       {"--wt", "--masses", "207.2"},
+       {{"data.txt", rows}},
+       "",
+       2,
        "phasediagram-plot: --masses takes two molar masses above 0 (g/mol) separated by a comma, as 207.2,118.71\n" +
            try_help},
-      {"masses without weight percent", {"--masses", "207.2,118.71"}, {{"data.txt", rows}}, "", 2,
+      {"masses without weight percent",
+       {"--masses", "207.2,118.71"},
+       {{"data.txt", rows}},
+       "",
+       2,
        "phasediagram-plot: --masses serves only compositions in weight percent: add --wt\n" + try_help},
-      {"masses that squeeze the axis", {"--wt", "--masses", "1,1001"}, {{"data.txt", rows}}, "", 2,
+      {"masses that squeeze the axis",
+       {"--wt", "--masses", "1,1001"},
+       {{"data.txt", rows}},
+       "",
+       2,
        "phasediagram-plot: --masses: one molar mass is more than 1000 times the other; in weight percent the whole "
-       "diagram would crowd into one end of the axis\n" + try_help},
-      {"a map naming a phase it lacks", {"m.json"}, {{"m.json", [&] {
-         std::string text = map;
-         text.replace(text.find("\"phase_b\": 2"), 12, "\"phase_b\": 99");
-         return text;
-       }()}}, "", 1,
+       "diagram would crowd into one end of the axis\n" +
+           try_help},
+      {"a map naming a phase it lacks",
+       {"m.json"},
+       {{"m.json",
+         [&] {
+           std::string text = map;
+           text.replace(text.find("\"phase_b\": 2"), 12, "\"phase_b\": 99");
+           return text;
+         }()}},
+       "",
+       1,
        "phasediagram-plot: m.json: the map document makes no sense: \"tielines\" entry 1: phase 99 is not one of "
        "the system's 2 phases\n"},
-      {"three component names", {"--components", "Pb,Sn,Bi"}, {{"data.txt", rows}}, "", 2,
+      {"three component names",
+       {"--components", "Pb,Sn,Bi"},
+       {{"data.txt", rows}},
+       "",
+       2,
        "phasediagram-plot: --components takes two names separated by a comma, as Pb,Sn\n" + try_help},
-      {"a page too small", {"--size", "100x100"}, {{"data.txt", rows}}, "", 2,
+      {"a page too small",
+       {"--size", "100x100"},
+       {{"data.txt", rows}},
+       "",
+       2,
        "phasediagram-plot: --size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000\n" + try_help},
-      {"Gibbs energies outside the map's range", {"m.json", "--gibbs", "1300"}, {{"m.json", map}}, "", 2,
+      {"Gibbs energies outside the map's range",
+       {"m.json", "--gibbs", "1300"},
+       {{"m.json", map}},
+       "",
+       2,
        "phasediagram-plot: --gibbs 1300: outside the map's range, 990 to 1210 K\n" + try_help},
-      {"the isotherm in Celsius outside the range", {"m.json", "--teach=1000", "--celsius"}, {{"m.json", map}}, "", 2,
-       "phasediagram-plot: --teach 1000: outside the map's range, 716.85 to 936.85 \xC2\xB0" "C\n" + try_help},
-      {"an alloy beyond pure B", {"m.json", "--scheil", "1.5"}, {{"m.json", map}}, "", 2,
+      {"the isotherm in Celsius outside the range",
+       {"m.json", "--teach=1000", "--celsius"},
+       {{"m.json", map}},
+       "",
+       2,
+       "phasediagram-plot: --teach 1000: outside the map's range, 716.85 to 936.85 \xC2\xB0"
+       "C\n" +
+           try_help},
+      {"an alloy beyond pure B",
+       {"m.json", "--scheil", "1.5"},
+       {{"m.json", map}},
+       "",
+       2,
        "phasediagram-plot: --scheil 1.5: a composition is from 0 to 1\n" + try_help},
-      {"an alloy that is no number", {"m.json", "--fractions", "half"}, {{"m.json", map}}, "", 2,
+      {"an alloy that is no number",
+       {"m.json", "--fractions", "half"},
+       {{"m.json", map}},
+       "",
+       2,
        "phasediagram-plot: --fractions: \"half\" is not a number\n" + try_help},
-      {"two questions", {"m.json", "--gibbs", "1000", "--teach", "1000"}, {{"m.json", map}}, "", 2,
+      {"two questions",
+       {"m.json", "--gibbs", "1000", "--teach", "1000"},
+       {{"m.json", map}},
+       "",
+       2,
        "phasediagram-plot: one question per picture, but --teach is a second\n" + try_help},
-      {"one question twice", {"m.json", "--gibbs", "1000", "--gibbs=1100"}, {{"m.json", map}}, "", 2,
+      {"one question twice",
+       {"m.json", "--gibbs", "1000", "--gibbs=1100"},
+       {{"m.json", map}},
+       "",
+       2,
        "phasediagram-plot: one question per picture, but --gibbs is a second\n" + try_help},
-      {"rows with a question", {"m.json", "--rows", "data.txt", "--scheil", "0.5"}, {{"m.json", map}, {"data.txt", rows}},
-       "", 2, "phasediagram-plot: --rows draws over the map, not with --scheil\n" + try_help},
+      {"rows with a question",
+       {"m.json", "--rows", "data.txt", "--scheil", "0.5"},
+       {{"m.json", map}, {"data.txt", rows}},
+       "",
+       2,
+       "phasediagram-plot: --rows draws over the map, not with --scheil\n" + try_help},
       // The carried database is an input of its own: its line is the
       // database's, named after the map.
-      {"a database's map whose database is malformed", {"m.json", "--gibbs", "1000"}, {{"m.json", [&] {
-         std::string text = map;
-         text.insert(text.find("\"system\": {") + 11, R"("elements": [{"name": "A", "mass": 1}, {"name": "B", "mass": 2}], )"
-                                                      R"("database": "ELEMENT A FCC_A1 1 0 0 !\nPHASEX L % 1 1 !\n", )");
-         return text;
-       }()}}, "", 1,
+      {"a database's map whose database is malformed",
+       {"m.json", "--gibbs", "1000"},
+       {{"m.json",
+         [&] {
+           std::string text = map;
+           text.insert(text.find("\"system\": {") + 11,
+                       R"("elements": [{"name": "A", "mass": 1}, {"name": "B", "mass": 2}], )"
+                       R"("database": "ELEMENT A FCC_A1 1 0 0 !\nPHASEX L % 1 1 !\n", )");
+           return text;
+         }()}},
+       "",
+       1,
        "phasediagram-plot: m.json: the database it carries:2: unknown keyword PHASEX\n"},
-      {"a database's map without its database", {"m.json", "--gibbs", "1000"}, {{"m.json", [&] {
-         std::string text = map;
-         text.insert(text.find("\"system\": {") + 11, R"("elements": [{"name": "A", "mass": 1}, {"name": "B", "mass": 2}], )");
-         return text;
-       }()}}, "", 1,
+      {"a database's map without its database",
+       {"m.json", "--gibbs", "1000"},
+       {{"m.json",
+         [&] {
+           std::string text = map;
+           text.insert(text.find("\"system\": {") + 11,
+                       R"("elements": [{"name": "A", "mass": 1}, {"name": "B", "mass": 2}], )");
+           return text;
+         }()}},
+       "",
+       1,
        "phasediagram-plot: m.json: the map names a database's phases but does not carry the database; map it again\n"},
-      {"a question about rows", {"data.txt", "--teach", "900"}, {{"data.txt", rows}}, "", 1,
+      {"a question about rows",
+       {"data.txt", "--teach", "900"},
+       {{"data.txt", rows}},
+       "",
+       1,
        "phasediagram-plot: --teach asks about a phase map, but data.txt is a results file\n"},
   };
   for (const FailureCase& c : cases) {

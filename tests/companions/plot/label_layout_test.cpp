@@ -119,19 +119,22 @@ TEST(LabelLayout, CrowdedSystemsAreLabelledAsATextbookWould) {
       {"three compounds by B",
        {solution("L", {}, {}, -5000, true), solution("fcc", {-10000, 10}, {-12000, 10}, 20000),
         compound("c1", 0.6, -14000), compound("c2", 0.72, -15000), compound("c3", 0.85, -14500)},
-       500, 1500},
+       500,
+       1500},
       // Nearly mirrored about x = 0.5: six invariants within 40 K, three of
       // them within 2 K, and fields a few kelvin high.
       {"invariants a kelvin apart",
        {solution("L", {}, {}, -3000, true), solution("fcc", {-11000, 10}, {-11000, 10}, 14000),
         compound("c1", 0.2, -9000), compound("c2", 0.8, -9020), compound("c3", 0.5, -9000)},
-       500, 1300},
+       500,
+       1300},
       // A miscibility gap in the B-rich fcc beside a compound, its fields
       // closed by a eutectoid, a eutectic and a peritectic.
       {"a gap beside a compound",
        {solution("L", {}, {}, -3000, true), solution("fcc", {-10000, 10}, {-11000, 10}, 0, false, 45000),
         compound("c1", 0.25, -7600), compound("c2", 0.45, -7800), compound("c3", 0.6, -7400)},
-       500, 1400},
+       500,
+       1400},
   };
   for (const System& system : systems) {
     SCOPED_TRACE(system.name);

@@ -64,8 +64,8 @@ inline Fields connected_fields(const equilibrium::PhaseMap& map) {
   Fields f;
   for (const auto& t : map.tielines) {
     const bool in_order = t.x_a <= t.x_b;
-    f.pieces.push_back({t.T, in_order ? t.phase_a : t.phase_b, in_order ? t.phase_b : t.phase_a,
-                        std::min(t.x_a, t.x_b), std::max(t.x_a, t.x_b)});
+    f.pieces.push_back({t.T, in_order ? t.phase_a : t.phase_b, in_order ? t.phase_b : t.phase_a, std::min(t.x_a, t.x_b),
+                        std::max(t.x_a, t.x_b)});
   }
   for (const auto& s : map.single_phase) f.pieces.push_back({s.T, s.phase, 0, s.x_from, s.x_to});
   std::sort(f.pieces.begin(), f.pieces.end(), [](const Piece& a, const Piece& b) { return a.T < b.T; });
@@ -100,8 +100,8 @@ struct PageAxes {
   std::function<double(double)> to_mole_fraction, to_kelvin;
 
   double shown(const svg_reading::LabelledAxis& axis, double position) const {
-    return axis.first_value +
-           (position - axis.first_position) * (axis.last_value - axis.first_value) / (axis.last_position - axis.first_position);
+    return axis.first_value + (position - axis.first_position) * (axis.last_value - axis.first_value) /
+                                  (axis.last_position - axis.first_position);
   }
   double x(Point p) const { return to_mole_fraction(shown(across, p.x)); }
   double T(Point p) const { return to_kelvin(shown(up, p.y)); }
@@ -165,9 +165,7 @@ inline std::vector<std::pair<Point, Point>> segments(const xml_check::Element& e
   return out;
 }
 
-inline std::string describe(const xml_check::Element& e) {
-  return e.attributes.at("class") + " \"" + e.text + "\"";
-}
+inline std::string describe(const xml_check::Element& e) { return e.attributes.at("class") + " \"" + e.text + "\""; }
 
 // Every fault of the layout of `svg`, the picture of `map`.
 inline std::vector<std::string> faults(const std::vector<xml_check::Element>& svg, const equilibrium::PhaseMap& map,
@@ -234,7 +232,8 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
     const bool enclosed = std::any_of(polygons.begin(), polygons.end(), [&](const xml_check::Element& polygon) {
       if (polygon.attributes.at("data-name") != name_of(label.text)) return false;
       const std::vector<Point> outline = svg_reading::polygon(polygon);
-      return std::all_of(std::begin(corners), std::end(corners), [&](Point p) { return svg_reading::inside(outline, p); });
+      return std::all_of(std::begin(corners), std::end(corners),
+                         [&](Point p) { return svg_reading::inside(outline, p); });
     });
     if (!enclosed) found.push_back(describe(label) + " does not lie whole inside its field");
     count(label, {(b.left + b.right) / 2, (b.top + b.bottom) / 2});
@@ -246,7 +245,8 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
   if (leaders.size() != leader_labels.size()) found.push_back("leaders and leader labels differ in number");
   for (std::size_t k = 0; k < std::min(leaders.size(), leader_labels.size()); ++k) {
     // A name beside its field would read as the name of the field it sits in.
-    if (!legend.contains(leader_labels[k].text)) found.push_back(describe(leader_labels[k]) + " at a leader is no key of the legend");
+    if (!legend.contains(leader_labels[k].text))
+      found.push_back(describe(leader_labels[k]) + " at a leader is no key of the legend");
     count(leader_labels[k], segments(leaders[k]).at(0).first);
   }
 
@@ -278,7 +278,8 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
   for (std::size_t i = 0; i < labels.size(); ++i) {
     for (const auto& line : lines) {
       const auto parts = segments(line);
-      if (std::any_of(parts.begin(), parts.end(), [&](const auto& s) { return segment_meets_box(s.first, s.second, boxes[i]); })) {
+      if (std::any_of(parts.begin(), parts.end(),
+                      [&](const auto& s) { return segment_meets_box(s.first, s.second, boxes[i]); })) {
         found.push_back(describe(labels[i]) + " crosses a line of class " + line.attributes.at("class"));
         break;
       }
@@ -295,7 +296,8 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
     for (std::size_t j = k + 1; j < leaders.size(); ++j) {
       const auto [other_from, other_to] = segments(leaders[j]).at(0);
       if (segments_cross(from, to, other_from, other_to)) {
-        found.push_back("the leaders of \"" + leader_labels.at(k).text + "\" and \"" + leader_labels.at(j).text + "\" cross");
+        found.push_back("the leaders of \"" + leader_labels.at(k).text + "\" and \"" + leader_labels.at(j).text +
+                        "\" cross");
       }
     }
   }

@@ -73,8 +73,10 @@ void expect_every_field_named(const std::vector<xml_check::Element>& svg) {
       const plot::TextBox box = measure.measure(name, svg_reading::number(label, "font-size"));
       const double x = svg_reading::number(label, "x");
       const double y = svg_reading::number(label, "y");
-      const svg_reading::Point corners[] = {{x - box.width / 2, y - box.ascent}, {x + box.width / 2, y - box.ascent},
-                                            {x - box.width / 2, y + box.descent}, {x + box.width / 2, y + box.descent}};
+      const svg_reading::Point corners[] = {{x - box.width / 2, y - box.ascent},
+                                            {x + box.width / 2, y - box.ascent},
+                                            {x - box.width / 2, y + box.descent},
+                                            {x + box.width / 2, y + box.descent}};
       found = found || std::all_of(std::begin(corners), std::end(corners),
                                    [&](svg_reading::Point p) { return svg_reading::inside(outline, p); });
     }
@@ -83,9 +85,9 @@ void expect_every_field_named(const std::vector<xml_check::Element>& svg) {
     const auto leader_labels = with_class(svg, "leader-label");
     ASSERT_EQ(leaders.size(), leader_labels.size());
     for (std::size_t k = 0; k < leaders.size(); ++k) {
-      found = found || (leader_labels[k].text == name &&
-                        svg_reading::inside(outline, {svg_reading::number(leaders[k], "x1"),
-                                                      svg_reading::number(leaders[k], "y1")}));
+      found = found ||
+              (leader_labels[k].text == name && svg_reading::inside(outline, {svg_reading::number(leaders[k], "x1"),
+                                                                              svg_reading::number(leaders[k], "y1")}));
     }
     EXPECT_TRUE(found) << "no label inside the field, no leader into it and no legend entry";
   }
@@ -122,14 +124,31 @@ TEST(MapPicture, AxesAndTheEutecticLineStandWhereTheUnitsSay) {
   };
   const auto wt = [](double x) { return 100 * x * 118.71 / (x * 118.71 + (1 - x) * 207.2); };
   const Case cases[] = {
-      {"K and mole fraction", false,
+      {"K and mole fraction",
+       false,
        {"400", "500", "600", "700", "800", "900", "1000", "1100"},
        {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"},
-       {"Mole fraction of Sn", "Temperature (K)"}, "eutectic 600.0 K", 600, 0.1, 0.95, 400, 1100},
-      {"°C and wt%", true,
+       {"Mole fraction of Sn", "Temperature (K)"},
+       "eutectic 600.0 K",
+       600,
+       0.1,
+       0.95,
+       400,
+       1100},
+      {"°C and wt%",
+       true,
        {"200", "300", "400", "500", "600", "700", "800"},
        {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"},
-       {"Weight percent Sn", "Temperature (\xC2\xB0" "C)"}, "eutectic 326.9 \xC2\xB0" "C", 326.85, wt(0.1), wt(0.95), 126.85, 826.85},
+       {"Weight percent Sn",
+        "Temperature (\xC2\xB0"
+        "C)"},
+       "eutectic 326.9 \xC2\xB0"
+       "C",
+       326.85,
+       wt(0.1),
+       wt(0.95),
+       126.85,
+       826.85},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,7 +28,10 @@ equilibrium::PhaseMap dense_map(int temperatures, int invariants) {
     map.single_phase.push_back({T, 1, 0.2 + 0.6 * s, 1.0});
   }
   for (int k = 0; k < invariants; ++k) {
-    map.invariants.push_back({1.5 + k * (temperatures - 2.0) / invariants, equilibrium::InvariantKind::Eutectic, {2, 1, 2}, {0.05, 0.5, 0.95}});
+    map.invariants.push_back({1.5 + k * (temperatures - 2.0) / invariants,
+                              equilibrium::InvariantKind::Eutectic,
+                              {2, 1, 2},
+                              {0.05, 0.5, 0.95}});
   }
   return map;
 }
@@ -61,8 +64,8 @@ TEST(MapThinning, KeepsEveryKthTemperatureAndInvariantAndSaysSo) {
     EXPECT_EQ(3 * thinned.map.tielines.size(), thinned.map.tielines.size() + thinned.map.single_phase.size());
   }
   // The thinned map still joins its tie-lines into one field of each kind.
-  const auto svg = xml_check::read_elements(
-      plot::render_map(plot::thin_map(dense_map(12001, 0)).map, nullptr, plot::PlotOptions{}, plot::PictureFormat::Svg));
+  const auto svg = xml_check::read_elements(plot::render_map(plot::thin_map(dense_map(12001, 0)).map, nullptr,
+                                                             plot::PlotOptions{}, plot::PictureFormat::Svg));
   EXPECT_EQ(1u, svg_reading::with_class(svg, "two-phase-field").size());
   EXPECT_EQ(2u, svg_reading::with_class(svg, "single-phase-field").size());
 }

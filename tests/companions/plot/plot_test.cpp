@@ -77,7 +77,8 @@ TEST(DiagramFrame, MapsCompositionAcrossAndTemperatureUpClampingToTheFrame) {
   const Case cases[] = {
       {0.0, frame.temperature.first, frame.box.left, bottom},
       {1.0, frame.temperature.last, right, frame.box.top},
-      {0.25, (frame.temperature.first * 3 + frame.temperature.last) / 4, frame.box.left + frame.box.width / 4, bottom - frame.box.height / 4},
+      {0.25, (frame.temperature.first * 3 + frame.temperature.last) / 4, frame.box.left + frame.box.width / 4,
+       bottom - frame.box.height / 4},
       {1.002, frame.temperature.last, right, frame.box.top},
       {-0.1, frame.temperature.first, frame.box.left, bottom},
   };
@@ -108,7 +109,8 @@ TEST(SvgDiagram, DrawsEveryFiniteValueAsAPointAndEveryFinitePairAsATieLine) {
   struct Spot {
     double x, t;
   };
-  const Spot points[] = {{0.2, 900}, {0.4, 900}, {0.6, 900}, {0.7, 900}, {0.8, 900}, {0.9, 900}, {1.0, 903}, {0.98, 903}};
+  const Spot points[] = {{0.2, 900}, {0.4, 900}, {0.6, 900}, {0.7, 900},
+                         {0.8, 900}, {0.9, 900}, {1.0, 903}, {0.98, 903}};
   const std::vector<xml_check::Element> circles = with_class(svg, "point");
   ASSERT_EQ(std::size(points), circles.size());
   for (std::size_t k = 0; k < circles.size(); ++k) {

@@ -75,9 +75,13 @@ TEST(GibbsPicture, TangentsTouchWhereTheEnvelopeSaysAndEveryCurveIsNamed) {
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"L", "Pb", "Sn"}));
   // The energy axis says it shows G less the line between the pure components.
   EXPECT_EQ(svg_reading::texts(with_class(svg, "axis-title"))[1],
-            "G \xE2\x88\x92 ((1\xE2\x88\x92x)\xC2\xB7G\xC2\xB0" "A + x\xC2\xB7G\xC2\xB0" "B), J/mol");
+            "G \xE2\x88\x92 ((1\xE2\x88\x92x)\xC2\xB7G\xC2\xB0"
+            "A + x\xC2\xB7G\xC2\xB0"
+            "B), J/mol");
   EXPECT_EQ(svg_reading::texts(with_class(svg, "reference-note")),
-            std::vector<std::string>{"at 473.15 K; G\xC2\xB0" "A: pure Pb as Pb, G\xC2\xB0" "B: pure Sn as Sn"});
+            std::vector<std::string>{"at 473.15 K; G\xC2\xB0"
+                                     "A: pure Pb as Pb, G\xC2\xB0"
+                                     "B: pure Sn as Sn"});
 
   const svg_reading::LabelledAxis across = svg_reading::axis_of(svg, "tick-x", "x");
   const auto points = with_class(svg, "tangent-point");
@@ -127,8 +131,8 @@ TEST(GibbsPicture, ADatabasesPhasesAreFormedAgainFromTheDatabaseItsMapCarries) {
   equilibrium::PhaseMap map = ideal_and_compound_as_read();
   plot::restore_database_phases(map, "m.json");
   plot::PlotOptions options;
-  const auto svg = xml_check::read_elements(
-      plot::render_question({plot::QuestionKind::Gibbs, "--gibbs", "600"}, map, options, false, plot::PictureFormat::Svg));
+  const auto svg = xml_check::read_elements(plot::render_question({plot::QuestionKind::Gibbs, "--gibbs", "600"}, map,
+                                                                  options, false, plot::PictureFormat::Svg));
   const auto names = svg_reading::texts(with_class(svg, "curve-label"));
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"LIQUID", "AB"}));
   // The compound is a dot at its point, on the envelope; the pure liquids are
@@ -150,7 +154,8 @@ TEST(GibbsPicture, ADatabasesPhasesAreFormedAgainFromTheDatabaseItsMapCarries) {
     plot::restore_database_phases(bare, "m.json");
     ADD_FAILURE() << "restored without a database";
   } catch (const cli::InputError& error) {
-    EXPECT_STREQ(error.what(), "m.json: the map names a database's phases but does not carry the database; map it again");
+    EXPECT_STREQ(error.what(),
+                 "m.json: the map names a database's phases but does not carry the database; map it again");
   }
 }
 
@@ -163,7 +168,9 @@ TEST(TeachPicture, TheIsothermStandsAtTAndTheDroppedLinesMeetItAtTheBoundaries) 
     ASSERT_EQ(isotherm.size(), 1u);
     EXPECT_NEAR(number(isotherm[0], "y1"), up.position(celsius ? 200.0 : 473.15), 0.01);
     EXPECT_EQ(svg_reading::texts(with_class(svg, "isotherm-label")),
-              std::vector<std::string>{celsius ? "T = 200.00 \xC2\xB0" "C" : "T = 473.15 K"});
+              std::vector<std::string>{celsius ? "T = 200.00 \xC2\xB0"
+                                                 "C"
+                                               : "T = 473.15 K"});
 
     // Every dropped line runs from a touching point straight up to the
     // isotherm, where it meets a boundary line of the diagram.
@@ -175,7 +182,8 @@ TEST(TeachPicture, TheIsothermStandsAtTAndTheDroppedLinesMeetItAtTheBoundaries) 
     const auto boundary_crossings = [&] {
       std::vector<double> xs;
       for (const auto& line : with_class(svg, "boundary")) {
-        const std::vector<svg_reading::Point> p = svg_reading::polygon({line.name, {{"points", line.attributes.at("points")}}, ""});
+        const std::vector<svg_reading::Point> p =
+            svg_reading::polygon({line.name, {{"points", line.attributes.at("points")}}, ""});
         for (std::size_t k = 0; k + 1 < p.size(); ++k) {
           const double y = number(isotherm[0], "y1");
           if ((p[k].y - y) * (p[k + 1].y - y) <= 0 && p[k].y != p[k + 1].y)
@@ -192,9 +200,9 @@ TEST(TeachPicture, TheIsothermStandsAtTAndTheDroppedLinesMeetItAtTheBoundaries) 
       const double x = number(drops[k], "x2");
       // The boundaries are polylines through the grid's 1 K rows: within a
       // pixel of the exact touching composition.
-      EXPECT_TRUE(std::any_of(boundary_crossings.begin(), boundary_crossings.end(),
-                              [&](double b) { return std::fabs(b - x) < 1.0; }))
-          << x;
+      EXPECT_TRUE(std::any_of(boundary_crossings.begin(), boundary_crossings.end(), [&](double b) {
+        return std::fabs(b - x) < 1.0;
+      })) << x;
     }
   }
 }
@@ -226,7 +234,8 @@ TEST(PathPictures, FractionsNameEachPhaseAndStepAtTheEutectic) {
   const double eutectic = lead_tin().invariants.front().T;
   // (Sn) appears at the eutectic: 0 just above it, its lever-rule amount just below.
   const auto tin = svg_reading::polygon(with_class(svg, "phase-amount").at(2));
-  const auto step = std::find_if(tin.begin(), tin.end(), [&](const auto& p) { return p.x > across.position(eutectic) - 0.01; });
+  const auto step =
+      std::find_if(tin.begin(), tin.end(), [&](const auto& p) { return p.x > across.position(eutectic) - 0.01; });
   ASSERT_NE(step, tin.end());
   EXPECT_NEAR(step->y, up.position(0.149), 0.5);
   EXPECT_NEAR((step + 1)->y, up.position(0.0), 0.01);

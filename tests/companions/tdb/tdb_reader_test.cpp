@@ -169,12 +169,14 @@ TEST(BinarySelection, EveryPhaseTakenOrLeftOutWithItsReason) {
   EXPECT_EQ(fcc.parameters.size(), 5u);
   EXPECT_EQ(s.A.mass, 63.546);
 
-  const equilibrium::BinarySelection only = equilibrium::select_binary(db, "MG", "CU", std::vector<std::string>{"KEPT"});
+  const equilibrium::BinarySelection only =
+      equilibrium::select_binary(db, "MG", "CU", std::vector<std::string>{"KEPT"});
   ASSERT_EQ(only.phases.size(), 1u);
   EXPECT_EQ(only.left_out.front().reason, "not among the phases asked for");
   EXPECT_THROW(equilibrium::select_binary(db, "CU", "ZN"), equilibrium::SelectionError);
   EXPECT_THROW(equilibrium::select_binary(db, "CU", "CU"), equilibrium::SelectionError);
-  EXPECT_THROW(equilibrium::select_binary(db, "CU", "MG", std::vector<std::string>{"NONE"}), equilibrium::SelectionError);
+  EXPECT_THROW(equilibrium::select_binary(db, "CU", "MG", std::vector<std::string>{"NONE"}),
+               equilibrium::SelectionError);
 }
 
 TEST(TdbReader, MalformedFilesAreRefusedWithLineAndReason) {
@@ -207,8 +209,9 @@ TEST(TdbReader, MalformedFilesAreRefusedWithLineAndReason) {
        "function F: a function multiplied by T in \"+T*G#\""},
       {"parameter for an unknown phase", elements + " PARAMETER G(FCC,A;0) 300 0; 6000 N !\n", 3,
        "parameter G(FCC,A;0) for phase FCC, which is not defined"},
-      {"constituent not in the phase", elements + " PHASE L % 1 1 !\n CONSTITUENT L :A: !\n PARAMETER G(L,B;0) 300 0; 6000 N !\n",
-       5, "parameter G(L,B;0): B is not a constituent of sublattice 1 of L"},
+      {"constituent not in the phase",
+       elements + " PHASE L % 1 1 !\n CONSTITUENT L :A: !\n PARAMETER G(L,B;0) 300 0; 6000 N !\n", 5,
+       "parameter G(L,B;0): B is not a constituent of sublattice 1 of L"},
       {"sublattice count", elements + " PHASE L % 2 1 1 !\n CONSTITUENT L :A: !\n", 4,
        "phase L has 2 sublattices but 1 lists of constituents"},
       {"site numbers", elements + " PHASE L % 2 1 !\n", 3, "phase L has 2 sublattices but 1 site numbers"},

@@ -57,7 +57,8 @@ std::int64_t sweep_position(int temperature, std::int32_t I, std::int32_t J) {
 void scripted_search(const model::PhaseTables&, std::int32_t I, std::int32_t J, float T, model::Point& X,
                      std::int32_t& IFLAG, std::int32_t& ITER) {
   const int t = static_cast<int>(T);
-  if (script.slow_first_pair && I == 1 && J == 2 && t % 2 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  if (script.slow_first_pair && I == 1 && J == 2 && t % 2 == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
   for (const Script::Failure& failure : script.failures) {
     if (failure.temperature == t && failure.I == I && failure.J == J) os::end_run(failure.status, "scripted end\n");
   }

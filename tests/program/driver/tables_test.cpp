@@ -13,8 +13,13 @@ TEST(Tables, FactorialWrapsInThirtyTwoBitsAndBoundariesAreSizedByWhatTheyHold) {
     std::int64_t boundary;
   };
   const Case cases[] = {
-      {-5, 1, 0, 0},          {0, 1, 0, 0},       {1, 1, 1, 0}, {2, 2, 2, 4}, {3, 6, 3, 12},
-      {12, 479001600, 12, 264}, {13, 1932053504, 13, 312},  // 13! wraps
+      {-5, 1, 0, 0},
+      {0, 1, 0, 0},
+      {1, 1, 1, 0},
+      {2, 2, 2, 4},
+      {3, 6, 3, 12},
+      {12, 479001600, 12, 264},
+      {13, 1932053504, 13, 312},  // 13! wraps
       {2147483647, 0, 2147483647, 2 * 2147483647LL * 2147483646LL},
   };
   for (const Case& c : cases) {

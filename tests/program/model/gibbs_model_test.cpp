@@ -232,16 +232,24 @@ TEST(GibbsModel, GeneralPairMatchesAnIndependentEvaluationBitForBit) {
     float v[8];
   };
   const Case cases[] = {
-      {1000, 0.3f, 0.8f,
+      {1000,
+       0.3f,
+       0.8f,
        {0x1.003816p+14f, -0x1.e0d8fcp+8f, -0x1.39b09ap+11f, 0x1.8212p+15f, 0x1.6df8b2p+12f, -0x1.8212p+13f,
         0x1.312ffep+12f, -0x1.cd978p+11f}},
-      {853, 0.05f, 0.6f,
+      {853,
+       0.05f,
+       0.6f,
        {0x1.1665dep+13f, -0x1.b3ee8ap+9f, -0x1.4ce2ccp+12f, 0x1.a2f1dap+14f, 0x1.8b4d52p+16f, -0x1.174be6p+14f,
         0x1.2b0894p+9f, -0x1.6ccb94p+12f}},
-      {1273, 0.42f, 0.97f,
+      {1273,
+       0.42f,
+       0.97f,
        {0x1.2dd81ap+15f, -0x1.1dc764p+12f, -0x1.9d8c24p+12f, 0x1.5a24cp+18f, 0x1.1d8b6ep+13f, -0x1.569322p+13f,
         0x1.42657ap+12f, -0x1.56914ap+6f}},
-      {417, 0.9f, 0.15f,
+      {417,
+       0.9f,
+       0.15f,
        {0x1.13f07cp+12f, 0x1.067718p+14f, -0x1.3a6e8ap+10f, 0x1.091228p+13f, 0x1.177eb8p+7f, -0x1.778462p+15f,
         0x1.efd99ap+11f, -0x1.3bfd9p+11f}},
   };
@@ -249,8 +257,8 @@ TEST(GibbsModel, GeneralPairMatchesAnIndependentEvaluationBitForBit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "T " << c.T << ", x1 " << c.x1 << ", x2 " << c.x2);
     const Entries e = model_entries(t, 1, 2, c.T, c.x1, c.x2);
-    const float actual[8] = {e.v[0], e.v[1], e.v[2], e.v[3], e.v[4], e.v[5],
-                             model::GAP(1, 2, c.x1, t, c.T), model::GAP(2, 1, c.x2, t, c.T)};
+    const float actual[8] = {
+        e.v[0], e.v[1], e.v[2], e.v[3], e.v[4], e.v[5], model::GAP(1, 2, c.x1, t, c.T), model::GAP(2, 1, c.x2, t, c.T)};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(bits(c.v[k]), bits(actual[k])) << names[k] << " " << actual[k];
   }
 }
@@ -332,10 +340,10 @@ TEST(GibbsModel, ReadsOnlyTheRowsOfTheTwoPhases) {
 TEST(ThirdPhaseTest, ComparesTheGibbsEnergiesOfTwoPhasesAtOneComposition) {
   const float T = 900;
   const System system{
-      {1000, 0.5f, -400, 1, {{1000, 0}, {2000, 0}, {4000, 0}}},    // 1
+      {1000, 0.5f, -400, 1, {{1000, 0}, {2000, 0}, {4000, 0}}},       // 1
       {987.5f, 0.5f, -412.5f, 1, {{1000, 0}, {2000, 0}, {4000, 0}}},  // 2: pure energies 12.5 lower
-      {1000, 0.5f, -400, 1, {{0, 0}, {0, 0}, {0, 0}}},              // 3: phase 1 without interaction
-      {-300, 2, 700, -1.5f, {{0, 0}, {0, 0}, {0, 0}}},              // 4: ideal, other pure energies
+      {1000, 0.5f, -400, 1, {{0, 0}, {0, 0}, {0, 0}}},                // 3: phase 1 without interaction
+      {-300, 2, 700, -1.5f, {{0, 0}, {0, 0}, {0, 0}}},                // 4: ideal, other pure energies
   };
   const model::PhaseTables t = system.tables();
   struct Case {

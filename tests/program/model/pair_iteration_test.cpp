@@ -27,7 +27,7 @@ bool same_value(float a, float b) { return bits(a) == bits(b) || (std::isnan(a) 
 // Two phases: GPURE and LPARAM as the dialogue would fill them.
 struct PairSystem {
   const char* name;
-  float gpure[8];   // (i, c, k) with i fastest: phase 1 then 2 for each (c, k)
+  float gpure[8];  // (i, c, k) with i fastest: phase 1 then 2 for each (c, k)
   float lparam[12];
 };
 
@@ -37,9 +37,15 @@ const PairSystem kSystems[] = {
     {"all three terms",
      {1000, -9000, -500, -11000, 0.5f, 9.5f, -0.25f, 10.5f},
      {-20000, 15000, 3000, -7000.5f, 12000, -9000, 1.5f, -2.25f, 3.75f, 0.125f, -4.5f, 6.0f}},
-    {"large energies", {3.0e6f, -2.5e7f, -1.0e6f, 4.0e7f, 120, -7000, 55, 9000}, {8.0e6f, -6.0e6f, 1.0e7f, -2.0e7f, 3.0e6f, 5.0e6f, 100, -300, 250, 50, -75, 10}},
-    {"small energies", {1e-3f, -2e-3f, 5e-4f, -1e-4f, 1e-6f, 2e-6f, -3e-6f, 4e-6f}, {1e-3f, -1e-3f, 2e-4f, 3e-4f, -5e-4f, 1e-5f, 0, 0, 1e-7f, -1e-7f, 0, 0}},
-    {"negative zeros", {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f}, {-0.0f, 0, -0.0f, 0, -0.0f, -0.0f, -0.0f, 0, -0.0f, -0.0f, 0, -0.0f}},
+    {"large energies",
+     {3.0e6f, -2.5e7f, -1.0e6f, 4.0e7f, 120, -7000, 55, 9000},
+     {8.0e6f, -6.0e6f, 1.0e7f, -2.0e7f, 3.0e6f, 5.0e6f, 100, -300, 250, 50, -75, 10}},
+    {"small energies",
+     {1e-3f, -2e-3f, 5e-4f, -1e-4f, 1e-6f, 2e-6f, -3e-6f, 4e-6f},
+     {1e-3f, -1e-3f, 2e-4f, 3e-4f, -5e-4f, 1e-5f, 0, 0, 1e-7f, -1e-7f, 0, 0}},
+    {"negative zeros",
+     {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},
+     {-0.0f, 0, -0.0f, 0, -0.0f, -0.0f, -0.0f, 0, -0.0f, -0.0f, 0, -0.0f}},
 };
 
 // Uniform points, points crowding 0 and 1, and mixtures of both.
@@ -81,7 +87,8 @@ TEST(PairIteration, MatchesTheReferenceRoutinesBitForBit) {
           bool same = want.next.ISING == got.next.ISING && bits(want.next.X[0]) == bits(got.next.X[0]) &&
                       bits(want.next.X[1]) == bits(got.next.X[1]);
           for (int k = 0; k < 2; ++k) same = same && bits(want.F[k]) == bits(got.F[k]);
-          for (int k = 0; k < 4; ++k) same = same && bits(want.DF[k]) == bits(got.DF[k]) && bits(want.DFINV[k]) == bits(got.DFINV[k]);
+          for (int k = 0; k < 4; ++k)
+            same = same && bits(want.DF[k]) == bits(got.DF[k]) && bits(want.DFINV[k]) == bits(got.DFINV[k]);
           if (!same && reported++ < 5) {
             ADD_FAILURE() << system.name << " T=" << T << " I=" << I << " at (" << XC[0] << ", " << XC[1] << ")";
           }
@@ -100,8 +107,9 @@ TEST(Inverse2x2, MatchesTheGeneralInversionBitForBit) {
   const float tol = numeric::kTolerance;
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, 0.5f, tol, -tol, std::nextafter(tol, 0.0f),
-                            std::nextafter(tol, 1.0f), 3.0f, 1e-30f, 1e30f, inf, -inf, nan};
+  const float specials[] = {
+      0.0f, -0.0f,  1.0f,  -1.0f, 2.0f, 0.5f, tol, -tol, std::nextafter(tol, 0.0f), std::nextafter(tol, 1.0f),
+      3.0f, 1e-30f, 1e30f, inf,   -inf, nan};
   std::vector<std::array<float, 4>> matrices;
   for (float a : specials)
     for (float b : specials)
@@ -121,7 +129,8 @@ TEST(Inverse2x2, MatchesTheGeneralInversionBitForBit) {
       numeric::INVERSE(a_general, b_general, 2, ising_general);
       numeric::inverse_2x2(a_fast, b_fast, ising_fast);
       bool same = ising_general == ising_fast;
-      for (int k = 0; k < 4; ++k) same = same && same_value(b_general[k], b_fast[k]) && same_value(a_general[k], a_fast[k]);
+      for (int k = 0; k < 4; ++k)
+        same = same && same_value(b_general[k], b_fast[k]) && same_value(a_general[k], a_fast[k]);
       if (!same && mismatches++ < 5) {
         ADD_FAILURE() << "matrix " << m[0] << " " << m[1] << " " << m[2] << " " << m[3] << " ISING on entry " << start;
       }

@@ -62,11 +62,8 @@ TEST(NewtonIteration, RestartsFromRandomPairsRedrawingAnyPairWithAZero) {
     NewtonPoint first;
   };
   const Case cases[] = {
-      {"singular Jacobian", {{0.4f, 0.4f}, 1}},
-      {"beyond 1", {{1.0f, 0.4f}, 0}},
-      {"at 0", {{0.4f, 0.0f}, 0}},
-      {"below 0", {{-0.1f, 0.4f}, 0}},
-      {"not a number", {{nan, 0.4f}, 0}},
+      {"singular Jacobian", {{0.4f, 0.4f}, 1}}, {"beyond 1", {{1.0f, 0.4f}, 0}},    {"at 0", {{0.4f, 0.0f}, 0}},
+      {"below 0", {{-0.1f, 0.4f}, 0}},          {"not a number", {{nan, 0.4f}, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +199,7 @@ TEST_F(Search, CallsWithinOneClockSecondGiveIdenticalResults) {
 // the sum formed as 1 + a + ... + a^(n-1) by doubling. Independent of the
 // generator's own code.
 std::uint32_t state_after(std::uint32_t seed, std::uint64_t n) {
-  std::uint32_t power = 1, sum = 0;   // a^k and 1 + a + ... + a^(k-1) for the k done so far
+  std::uint32_t power = 1, sum = 0;    // a^k and 1 + a + ... + a^(k-1) for the k done so far
   std::uint32_t a = 69069, a_sum = 1;  // a^(2^i) and its partial sum
   for (; n != 0; n >>= 1) {
     if (n & 1) {

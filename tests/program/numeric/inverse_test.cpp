@@ -53,30 +53,49 @@ struct Case {
 };
 
 TEST(Inverse, InvertsOrFlagsEveryCaseBitForBit) {
-  const float tol = numeric::kTolerance;                 // 4.99999987e-05
-  const float below = std::nextafter(tol, 0.0f);         // the next 32-bit value down
-  const float inv_tol = 20000.0f;                        // 1/tol rounded to 32 bits
+  const float tol = numeric::kTolerance;          // 4.99999987e-05
+  const float below = std::nextafter(tol, 0.0f);  // the next 32-bit value down
+  const float inv_tol = 20000.0f;                 // 1/tol rounded to 32 bits
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {"the identity needs no exchange", 2, {1, 0, 0, 1}, 0, 0, {1, 0, 0, 1}, {1, 0, 0, 1}},
       {"swapped unit rows are exchanged back", 2, {0, 1, 1, 0}, 0, 0, {0, 1, 1, 0}, {1, 0, 0, 1}},
-      {"the larger scaled ratio below takes the pivot (0.75 over 0.5)", 2, {1, 2, 3, 4}, 0, 0,
+      {"the larger scaled ratio below takes the pivot (0.75 over 0.5)",
+       2,
+       {1, 2, 3, 4},
+       0,
+       0,
        {-0x1.000002p+1f, 0x1.000002p+0f, 0x1.800002p+0f, -0x1.000002p-1f},
        {1, 0x1.555556p+0f, -0x1.800002p-25f, 1}},
       {"an equal ratio of 1 keeps the upper row", 2, {2, 1, 1, 1}, 0, 0, {1, -1, -1, 2}, {1, 0.5f, 0, 1}},
-      {"an equal ratio rounded down into BIG (0.7) lets the lower row take over", 2, {7, 10, 7, -10}, 0, 0,
+      {"an equal ratio rounded down into BIG (0.7) lets the lower row take over",
+       2,
+       {7, 10, 7, -10},
+       0,
+       0,
        {0x1.24924ap-4f, 0x1.24924ap-4f, 0x1.99999ap-5f, -0x1.99999ap-5f},
        {1, -0x1.6db6dcp+0f, 0, 1}},
-      {"an equal ratio rounded up into BIG (1/3) keeps the upper row", 2, {1, 3, 1, -3}, 0, 0,
+      {"an equal ratio rounded up into BIG (1/3) keeps the upper row",
+       2,
+       {1, 3, 1, -3},
+       0,
+       0,
        {0.5f, 0.5f, 0x1.555556p-3f, -0x1.555556p-3f},
        {1, 3, -0.0f, 1}},
-      {"an order-3 matrix exchanges rows at both steps", 3, {0, 0, 2, 1, 1, 0, 2, 0, 1}, 0, 0,
+      {"an order-3 matrix exchanges rows at both steps",
+       3,
+       {0, 0, 2, 1, 1, 0, 2, 0, 1},
+       0,
+       0,
        {-0.25f, 0, 0.5f, 0.25f, 1, -0.5f, 0.5f, 0, 0},
        {1, 1, 0, -0.0f, 1, -0.5f, 0, 0, 1}},
       // Step 1 leaves different rounding residues in column 1 of rows 2 and
       // 3; the exchange at step 2 carries them along with their rows.
-      {"an exchange at a later step moves whole rows, eliminated columns included", 3,
-       {3, 1, 1, 1, 0.5f, 2, 2, 3, 1}, 0, 0,
+      {"an exchange at a later step moves whole rows, eliminated columns included",
+       3,
+       {3, 1, 1, 1, 0.5f, 2, 2, 3, 1},
+       0,
+       0,
        {0x1.e9bd3ap-2f, -0x1.642c86p-3f, -0x1.0b2166p-3f, -0x1.0b2164p-2f, -0x1.642c86p-4f, 0x1.bd37a8p-2f,
         -0x1.642c88p-3f, 0x1.37a6f6p-1f, -0x1.642c86p-5f},
        {1, 0x1.555556p-2f, 0x1.555556p-2f, -0x1.b6db6ep-26f, 1, 0x1.249248p-3f, -0x1.37a6f6p-26f, 0x1.dae606p-29f, 1}},
@@ -86,22 +105,23 @@ TEST(Inverse, InvertsOrFlagsEveryCaseBitForBit) {
 
       // Singular matrices: B is the identity with the completed steps applied.
       {"a zero row fails at the first scales", 2, {0, 0, 1, 1}, 0, 1, {1, 0, 0, 1}, {0, 0, 1, 1}},
-      {"equal rows fail at the last diagonal after one elimination", 2, {1, 1, 1, 1}, 0, 1, {1, 0, -1, 1},
+      {"equal rows fail at the last diagonal after one elimination",
+       2,
+       {1, 1, 1, 1},
+       0,
+       1,
+       {1, 0, -1, 1},
        {1, 1, 0, 0}},
-      {"a flag already set stops the work before the first pivot", 2, {2, 1, 1, 1}, 1, 1, {1, 0, 0, 1},
-       {2, 1, 1, 1}},
+      {"a flag already set stops the work before the first pivot", 2, {2, 1, 1, 1}, 1, 1, {1, 0, 0, 1}, {2, 1, 1, 1}},
 
       // Each of the three tests is a strict "less than" against the 32-bit
       // tolerance: a value equal to it passes, the next one down fails.
       {"a row scale at the tolerance passes", 2, {tol, 0, 0, 1}, 0, 0, {inv_tol, 0, 0, 1}, {1, 0, 0, 1}},
       {"a row scale below the tolerance fails", 2, {below, 0, 0, 1}, 0, 1, {1, 0, 0, 1}, {below, 0, 0, 1}},
-      {"a best ratio at the tolerance passes", 2, {tol, 1, 0, 1}, 0, 0, {inv_tol, -inv_tol, 0, 1},
-       {1, inv_tol, 0, 1}},
+      {"a best ratio at the tolerance passes", 2, {tol, 1, 0, 1}, 0, 0, {inv_tol, -inv_tol, 0, 1}, {1, inv_tol, 0, 1}},
       {"a best ratio below the tolerance fails", 2, {below, 1, 0, 1}, 0, 1, {1, 0, 0, 1}, {below, 1, 0, 1}},
-      {"a last diagonal at the tolerance passes", 2, {1, 0, 1, tol}, 0, 0, {1, 0, -inv_tol, inv_tol},
-       {1, 0, 0, 1}},
-      {"a last diagonal below the tolerance fails", 2, {1, 0, 1, below}, 0, 1, {1, 0, -1, 1},
-       {1, 0, 0, below}},
+      {"a last diagonal at the tolerance passes", 2, {1, 0, 1, tol}, 0, 0, {1, 0, -inv_tol, inv_tol}, {1, 0, 0, 1}},
+      {"a last diagonal below the tolerance fails", 2, {1, 0, 1, below}, 0, 1, {1, 0, -1, 1}, {1, 0, 0, below}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

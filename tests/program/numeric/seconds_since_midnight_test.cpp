@@ -25,8 +25,8 @@ struct Case {
   const char* name;
   os::TimeOfDay now;
   float T0;
-  double seconds;      // exact
-  std::int32_t seed;   // the truncated result, checked where T0 is 0 (the seed)
+  double seconds;     // exact
+  std::int32_t seed;  // the truncated result, checked where T0 is 0 (the seed)
 };
 
 TEST_F(SecondsSinceMidnight, RoundsTowardZeroAndWrapsIntoTheDay) {
@@ -35,10 +35,8 @@ TEST_F(SecondsSinceMidnight, RoundsTowardZeroAndWrapsIntoTheDay) {
       {"a T0 later in the day wraps the negative difference", {0, 0, 10, 500}, 20.0f, 86390.5, -1},
       {"midnight is 0 and is not wrapped", {0, 0, 0, 0}, 0.0f, 0.0, 0},
       {"noon", {12, 0, 0, 0}, 0.0f, 43200.0, 43200},
-      {"one millisecond is 0.001 rounded toward zero, below the nearest 0.001f", {0, 0, 0, 1}, 0.0f,
-       0x1.0624dcp-10, 0},
-      {"the difference is carried in double, not rounded to 32 bits", {0, 0, 1, 0}, 0.1f,
-       0.89999999850988388, -1},
+      {"one millisecond is 0.001 rounded toward zero, below the nearest 0.001f", {0, 0, 0, 1}, 0.0f, 0x1.0624dcp-10, 0},
+      {"the difference is carried in double, not rounded to 32 bits", {0, 0, 1, 0}, 0.1f, 0.89999999850988388, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

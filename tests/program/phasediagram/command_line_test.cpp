@@ -97,7 +97,8 @@ std::string utf8_prompts() {
   }
   for (int i = 1; i <= 2; ++i) {
     text += " phase           " + std::to_string(i) +
-            " \u03A9(\uCD5C\uB300\uC0AC\uC774\uC988" "3)\uC758 L parameter\uAC12\uC744 \uC785\uB825\uD558\uC138\uC694." +
+            " \u03A9(\uCD5C\uB300\uC0AC\uC774\uC988"
+            "3)\uC758 L parameter\uAC12\uC744 \uC785\uB825\uD558\uC138\uC694." +
             pure;
   }
   return text + " \uC628\uB3C4\uAD6C\uAC04\uC744 \uC785\uB825\uD558\uC138\uC694.\r\n";
@@ -111,7 +112,8 @@ std::string english_prompts() {
     text += head + "G(B), Gibbs energy of pure B, as a b (a + b*T):\r\n";
   }
   for (int i = 1; i <= 2; ++i) {
-    text += " phase           " + std::to_string(i) + " : three interaction parameters L1 L2 L3, one a b pair per line:\r\n";
+    text += " phase           " + std::to_string(i) +
+            " : three interaction parameters L1 L2 L3, one a b pair per line:\r\n";
   }
   return text + " First and last temperature (K):\r\n";
 }

@@ -104,7 +104,8 @@ TEST(Dialogue, AnUnwritableResultsFileIsNotReportedAndTheDialogueGoesOn) {
     std::function<void(const std::filesystem::path&)> prepare;
   };
   const Case cases[] = {
-      {"a folder named data.txt", [](const std::filesystem::path& f) { std::filesystem::create_directory(f / "data.txt"); }},
+      {"a folder named data.txt",
+       [](const std::filesystem::path& f) { std::filesystem::create_directory(f / "data.txt"); }},
       {"a read-only data.txt",
        [](const std::filesystem::path& f) {
          e2e::write_file(f / "data.txt", "older rows\r\n");

@@ -62,11 +62,7 @@ const Case kCases[] = {
     // tie-line, the liquid poorer in B than the solid.
     {"ideal-lens", 999, 1001, 1e-4, {{999, {}}, {1001, {0.0044259, 0.0056215}}}},
     // Between the melting points one tie-line, the solid richer in Ni.
-    {"cu-ni-lens",
-     1522,
-     1524,
-     1e-3,
-     {{1522, {0.3136, 0.4313}}, {1523, {0.3159, 0.4338}}, {1524, {0.3183, 0.4364}}}},
+    {"cu-ni-lens", 1522, 1524, 1e-3, {{1522, {0.3136, 0.4313}}, {1523, {0.3159, 0.4338}}, {1524, {0.3183, 0.4364}}}},
     // Below the eutectic (between 454 and 455 K) the (Pb)+(Sn) tie-line alone;
     // above it, the liquid's two edges, each with its solid partner.
     {"pb-sn-eutectic",
@@ -97,9 +93,17 @@ const Case kCases[] = {
     {"one-fcc-eutectic", 1000, 1001, 1e-3, {{1000, {0.1472, 0.6059}}, {1001, {0.1470, 0.6022}}}, true},
     // Between the two eutectics: (A) + g and g + (B); above the congruent
     // point of g (853.3 K): (A) + liquid and liquid + (B).
-    {"intermediate-phase", 700, 701, 1e-3, {{700, {0.0105, 0.4162, 0.9895, 0.5838}}, {701, {0.0105, 0.4161, 0.9895, 0.5839}}},
+    {"intermediate-phase",
+     700,
+     701,
+     1e-3,
+     {{700, {0.0105, 0.4162, 0.9895, 0.5838}}, {701, {0.0105, 0.4161, 0.9895, 0.5839}}},
      true},
-    {"intermediate-phase", 900, 901, 1e-3, {{900, {0.1145, 0.0055, 0.7286, 0.9857}}, {901, {0.1134, 0.0054, 0.7294, 0.9857}}},
+    {"intermediate-phase",
+     900,
+     901,
+     1e-3,
+     {{900, {0.1145, 0.0055, 0.7286, 0.9857}}, {901, {0.1134, 0.0054, 0.7294, 0.9857}}},
      true},
 };
 
@@ -133,7 +137,8 @@ void run_case(const Case& c) {
     if (row.size() != expected.values.size() + 1) continue;
     std::vector<double> values(row.begin() + 1, row.end());
     for (std::size_t k = 0; c.pairs_in_either_order && k + 1 < values.size(); k += 2) {
-      if ((values[k] < values[k + 1]) != (expected.values[k] < expected.values[k + 1])) std::swap(values[k], values[k + 1]);
+      if ((values[k] < values[k + 1]) != (expected.values[k] < expected.values[k + 1]))
+        std::swap(values[k], values[k + 1]);
     }
     for (std::size_t k = 0; k < expected.values.size(); ++k) {
       EXPECT_NEAR(expected.values[k], values[k], c.tolerance) << "value " << k + 1;

@@ -82,8 +82,7 @@ TEST(FaultMatrix, InputEndingInsideEachKindOfReadIsError24WithNoRows) {
   const std::size_t through_first_pure_a = first_question + 55;
   const Case cases[] = {
       {"one integer: only blank lines", "\n \t\n\n", InputKind::RegularFile, first_question, eof_report()},
-      {"two reals: one value, then a comma", "2\n-10000,", InputKind::RegularFile, through_first_pure_a,
-       eof_report()},
+      {"two reals: one value, then a comma", "2\n-10000,", InputKind::RegularFile, through_first_pure_a, eof_report()},
       {"two reals: the last interaction pair", before_range.substr(0, before_range.size() - 4) + "0\n",
        InputKind::RegularFile, kAllQuestions.size() - 25, eof_report()},
       {"two integers: the first only", before_range + "1099\n", InputKind::RegularFile, kAllQuestions.size(),

@@ -24,13 +24,17 @@ const std::vector<std::string> kThreadCounts = {"1", "2", "3", "8"};
 // parameters (whole numbers, so the answers read back exactly), swept over
 // `temperatures` temperatures somewhere between 600 and 1400 K.
 std::string random_system(std::mt19937& random, int phases, int temperatures) {
-  auto pick = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+  auto pick = [&](int low, int high) {
+    return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+  };
   std::string answers = std::to_string(phases) + "\n";
   for (int p = 0; p < phases; ++p) {
-    for (int pure = 0; pure < 2; ++pure) answers += std::to_string(pick(-15000, 5000)) + " " + std::to_string(pick(-10, 10)) + "\n";
+    for (int pure = 0; pure < 2; ++pure)
+      answers += std::to_string(pick(-15000, 5000)) + " " + std::to_string(pick(-10, 10)) + "\n";
   }
   for (int p = 0; p < phases; ++p) {
-    for (int m = 0; m < 3; ++m) answers += std::to_string(pick(-30000, 30000)) + " " + std::to_string(pick(-10, 10)) + "\n";
+    for (int m = 0; m < 3; ++m)
+      answers += std::to_string(pick(-30000, 30000)) + " " + std::to_string(pick(-10, 10)) + "\n";
   }
   const int first = pick(600, 1400);
   return answers + std::to_string(first) + " " + std::to_string(first + temperatures - 1) + "\n";

@@ -56,8 +56,7 @@ TEST(FallbackFile, AFallbackThatCannotBeOpenedEndsTheRunAtTheFirstRow) {
        "file not found"},
       {"a socket", [](const fs::path& at) { bind_socket_at(at); }, 42, "no such device"},
       {"a link to a name too long for the system",
-       [](const fs::path& at) { fs::create_symlink(std::string(300, 'z'), at); }, 43,
-       "file name specification error"},
+       [](const fs::path& at) { fs::create_symlink(std::string(300, 'z'), at); }, 43, "file name specification error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,9 +172,18 @@ TEST(WorkingFolder, AFolderDeeperThanThePathLimitGetsItsResultsFile) {
   e2e::RunOptions options;
   options.folder = top.path();
   options.executable = "/usr/bin/env";
-  options.arguments = {"-C", first_steps, "/usr/bin/env", "-C", last_steps, "/bin/sh", "-c",
-                       "\"$0\" \"$2\" \"$3\" && cat data.txt > \"$1\"", PHASEDIAGRAM_EXE, copy.string(),
-                       kLensSeed[0], kLensSeed[1]};
+  options.arguments = {"-C",
+                       first_steps,
+                       "/usr/bin/env",
+                       "-C",
+                       last_steps,
+                       "/bin/sh",
+                       "-c",
+                       "\"$0\" \"$2\" \"$3\" && cat data.txt > \"$1\"",
+                       PHASEDIAGRAM_EXE,
+                       copy.string(),
+                       kLensSeed[0],
+                       kLensSeed[1]};
   e2e::ProgramRun run = e2e::run_program(lens_answers(), options);
   EXPECT_EQ("", run.err);
   EXPECT_EQ(0, run.status);

@@ -213,8 +213,11 @@ TEST(FreeReadSyntax, AMalformedTokenIsError59) {
       {"a repeated value with a count of its own (chosen)", kTwoIntegers, "2*3*4\n", 59, {U, U}},
       {"a repeated malformed value", kTwoIntegers, "2*x\n", 59, {U, U}},
       {"a quoted text of 2049 bytes", kOneInteger, "'" + std::string(2049, 'a') + "'\n", 59, {U}},
-      {"a quoted text over two lines, 2049 bytes", kOneInteger,
-       "'" + std::string(2000, 'a') + "\n" + std::string(49, 'a') + "'\n", 59, {U}},
+      {"a quoted text over two lines, 2049 bytes",
+       kOneInteger,
+       "'" + std::string(2000, 'a') + "\n" + std::string(49, 'a') + "'\n",
+       59,
+       {U}},
       {"a value after the first is malformed", kTwoReals, "1.5,x\n", 59, {R(1.5f), U}},
   });
 }
@@ -228,11 +231,11 @@ TEST(FreeReadSyntax, AWellFormedTokenIsNormalisedForTheCLibrary) {
     bool has_exponent;
   };
   const TokenCase cases[] = {
-      {"300", "300", true, false},         {"+7", "+7", true, false},          {"-12", "-12", true, false},
-      {"1+2", "1E+2", true, true},         {"1.5", "1.5", false, false},       {".5", ".5", false, false},
-      {"5.", "5.", false, false},          {"1E3", "1E3", false, true},        {"2.5d-1", "2.5E-1", false, true},
-      {"-3q2", "-3E2", false, true},       {"1.0-2", "1.0E-2", false, true},   {"7e+05", "7E+05", false, true},
-      {"1.D0", "1.E0", false, true},       {"-.5Q-3", "-.5E-3", false, true},
+      {"300", "300", true, false},   {"+7", "+7", true, false},         {"-12", "-12", true, false},
+      {"1+2", "1E+2", true, true},   {"1.5", "1.5", false, false},      {".5", ".5", false, false},
+      {"5.", "5.", false, false},    {"1E3", "1E3", false, true},       {"2.5d-1", "2.5E-1", false, true},
+      {"-3q2", "-3E2", false, true}, {"1.0-2", "1.0E-2", false, true},  {"7e+05", "7E+05", false, true},
+      {"1.D0", "1.E0", false, true}, {"-.5Q-3", "-.5E-3", false, true},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.token);
@@ -271,8 +274,7 @@ TEST(FreeReadConversion, ANumberIsStoredByTheConversionTable) {
       {"D and Q exponents", kTwoReals, "2.5d-1 -3q2\n", 0, {R(0.25f), R(-300.0f)}},
       {"a sign exponent after a point", kTwoReals, "1.0-2 .5\n", 0, {R(0.01f), R(0.5f)}},
       {"2^24 + 1 ties to even", kTwoReals, "16777217 16777219\n", 0, {R(16777216.0f), R(16777220.0f)}},
-      {"the largest float", kTwoReals, "3.4028235e38 -3.4028235e38\n", 0,
-       {R_bits(0x7F7FFFFF), R_bits(0xFF7FFFFF)}},
+      {"the largest float", kTwoReals, "3.4028235e38 -3.4028235e38\n", 0, {R_bits(0x7F7FFFFF), R_bits(0xFF7FFFFF)}},
       {"the smallest subnormal", kTwoReals, "1e-45 1.4e-45\n", 0, {R_bits(0x00000001), R_bits(0x00000001)}},
       {"below the smallest: zero, no error", kTwoReals, "1e-50 -1e-50\n", 0, {R_bits(0x00000000), R_bits(0x80000000)}},
       {"below the smallest double", kTwoReals, "1e-400 0\n", 0, {R(0.0f), R(0.0f)}},
@@ -281,18 +283,33 @@ TEST(FreeReadConversion, ANumberIsStoredByTheConversionTable) {
       // upward for the shortest "%.17g" text where strtof(text) differs from
       // (float)strtod(text): the double of such a text is m itself, and ties
       // to even then pick the wrong neighbour.
-      {"just above the midpoint of 1 and its successor", kTwoReals, "1.0000000596046448 1.0000001788139343\n", 0,
+      {"just above the midpoint of 1 and its successor",
+       kTwoReals,
+       "1.0000000596046448 1.0000001788139343\n",
+       0,
        {R_bits(0x3F800001), R_bits(0x3F800001)}},
       // Just below that midpoint: 1.0f either way (the double rounds to the
       // midpoint, whose tie goes to the even 1.0f), so this text alone cannot
       // tell the two methods apart; the row above can.
-      {"just below the midpoint of 1 and its successor", kTwoReals, "1.00000005960464477539062499 1\n", 0,
+      {"just below the midpoint of 1 and its successor",
+       kTwoReals,
+       "1.00000005960464477539062499 1\n",
+       0,
        {R_bits(0x3F800000), R(1.0f)}},
-      {"just below the midpoint, odd lower neighbour", kTwoReals, "1.000000178813934326171874999 1\n", 0,
+      {"just below the midpoint, odd lower neighbour",
+       kTwoReals,
+       "1.000000178813934326171874999 1\n",
+       0,
        {R_bits(0x3F800001), R(1.0f)}},
-      {"just below the overflow midpoint: the largest float, no error", kTwoReals,
-       "3.40282356779733661637539395458142568447e38 1\n", 0, {R_bits(0x7F7FFFFF), R(1.0f)}},
-      {"just above half the smallest subnormal", kTwoReals, "7.0064923216240854e-46 1\n", 0,
+      {"just below the overflow midpoint: the largest float, no error",
+       kTwoReals,
+       "3.40282356779733661637539395458142568447e38 1\n",
+       0,
+       {R_bits(0x7F7FFFFF), R(1.0f)}},
+      {"just above half the smallest subnormal",
+       kTwoReals,
+       "7.0064923216240854e-46 1\n",
+       0,
        {R_bits(0x00000001), R(1.0f)}},
       // Logical values.
       {"logical values into reals", kTwoReals, ".TRUE. .false.\n", 0, {R(-1.0f), R(0.0f)}},
@@ -378,8 +395,7 @@ TEST(FreeReadNulls, ACommaWithoutAValueLeavesTheItemAlone) {
       {"a tab between the commas", "iii", "5,\t,7\n", 0, {I(5), U, I(7)}},
       {"a comma after a value is a separator", kTwoIntegers, "5 ,7\n", 0, {I(5), I(7)}},
       {"a comma ends a line, a comma starts the next", "iii", "5,\n,7\n", 0, {I(5), U, I(7)}},
-      {"a comma first on a continuation line is a separator (chosen)", kTwoIntegers, "5\n,7\n", 0,
-       {I(5), I(7)}},
+      {"a comma first on a continuation line is a separator (chosen)", kTwoIntegers, "5\n,7\n", 0, {I(5), I(7)}},
       {"a comma first on the first non-blank line is leading", kTwoIntegers, "\n  \n,5\n", 0, {U, I(5)}},
       {"a lone comma, then the value on the next line", kTwoIntegers, ",\n5\n", 0, {U, I(5)}},
       {"trailing commas then the next line", "iii", "5,,\n7\n", 0, {I(5), U, I(7)}},
@@ -418,7 +434,12 @@ TEST(FreeReadLines, LineEndsAndTheEndOfInputFollowThePart) {
       {"the 0x1A line with CR LF", kOneInteger, "\x1A\r\n", 24, {U}},
       {"the 0x1A line without a line feed", kOneInteger, "\x1A", 24, {U}},
       {"the 0x1A line while a value is needed", kTwoIntegers, "1\n\x1A\n2\n", 24, {I(1), U}},
-      {"0x1A with more on its line is a byte", kOneInteger, "\x1A" "5\n", 59, {U}},
+      {"0x1A with more on its line is a byte",
+       kOneInteger,
+       "\x1A"
+       "5\n",
+       59,
+       {U}},
   });
 }
 
@@ -460,16 +481,19 @@ TEST(FreeReadSequence, EveryReadOperationStartsOnAFreshLine) {
       {"extra values are lost", "3 4 5\n6\n", {{kOneInteger, 0, {I(3)}}, {kOneInteger, 0, {I(6)}}}},
       {"a pending repeat is dropped", "3*1\n2\n", {{kOneInteger, 0, {I(1)}}, {kOneInteger, 0, {I(2)}}}},
       {"what follows a slash is dropped", "/ 7\n8\n", {{kOneInteger, 0, {U}}, {kOneInteger, 0, {I(8)}}}},
-      {"an operation over two lines, then the next", "1\n2 3\n4\n",
+      {"an operation over two lines, then the next",
+       "1\n2 3\n4\n",
        {{kTwoIntegers, 0, {I(1), I(2)}}, {kOneInteger, 0, {I(4)}}}},
-      {"a leading comma on the first line of the second operation", "1\n,2\n",
+      {"a leading comma on the first line of the second operation",
+       "1\n,2\n",
        {{kOneInteger, 0, {I(1)}}, {kTwoIntegers, 0, {U, I(2)}}}},
-      {"the dialogue's three kinds", "2\r\n-7000 2.5\r\n300,1500\r\n",
+      {"the dialogue's three kinds",
+       "2\r\n-7000 2.5\r\n300,1500\r\n",
        {{kOneInteger, 0, {I(2)}}, {kTwoReals, 0, {R(-7000.0f), R(2.5f)}}, {kTwoIntegers, 0, {I(300), I(1500)}}}},
       {"the input ends at the start of an operation", "3\n", {{kOneInteger, 0, {I(3)}}, {kOneInteger, 24, {U}}}},
-      {"the input ends after the values of the last line", "3 4\n",
-       {{kOneInteger, 0, {I(3)}}, {kOneInteger, 24, {U}}}},
-      {"the 0x1A line at the start of an operation", "3\n\x1A\r\n4\n",
+      {"the input ends after the values of the last line", "3 4\n", {{kOneInteger, 0, {I(3)}}, {kOneInteger, 24, {U}}}},
+      {"the 0x1A line at the start of an operation",
+       "3\n\x1A\r\n4\n",
        {{kOneInteger, 0, {I(3)}}, {kOneInteger, 24, {U}}}},
   };
   for (const SequenceCase& c : cases) {
@@ -739,7 +763,8 @@ TEST(FreeReadOnStandardInput, AMalformedValueEndsTheRunWithError59) {
         feed_standard_input("abc\n");
         read_two_integers_and_exit_with_their_sum();
       },
-      testing::ExitedWithCode(0x3B), "^dorvan: severe \\(59\\): list-directed I/O syntax error, unit -4, file CONIN\\$\n");
+      testing::ExitedWithCode(0x3B),
+      "^dorvan: severe \\(59\\): list-directed I/O syntax error, unit -4, file CONIN\\$\n");
 }
 
 TEST(FreeReadOnStandardInput, AConversionErrorEndsTheRunWithError64) {

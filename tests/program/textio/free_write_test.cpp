@@ -83,7 +83,8 @@ std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 TEST(RecordLayout, PromptsOpenWithOneBlankAndSeparateTextAfterNumber) {
   const std::string question(34, 'q');
-  EXPECT_EQ((std::vector<std::string>{" " + std::string(26, 'p') + "\r\n"}), records_of({std::string_view(std::string(26, 'p'))}));
+  EXPECT_EQ((std::vector<std::string>{" " + std::string(26, 'p') + "\r\n"}),
+            records_of({std::string_view(std::string(26, 'p'))}));
   EXPECT_EQ((std::vector<std::string>{" phase" + blanks(11) + "1 " + question + "\r\n"}),
             records_of({std::string_view("phase"), std::int32_t{1}, std::string_view(question)}));
   // Two texts in a row are joined; a number after a text has only its own blanks.
@@ -103,7 +104,7 @@ TEST(RecordLayout, LongestPromptRecordIsSeventyThreeBytes) {
 
 struct RowCase {
   const char* name;
-  std::vector<float> values;  // after the temperature 1000
+  std::vector<float> values;                // after the temperature 1000
   std::vector<std::size_t> record_lengths;  // without CR LF
 };
 
