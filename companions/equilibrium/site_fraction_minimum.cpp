@@ -96,55 +96,112 @@ std::pair<double, double> inverse_variance_bounds(double lo, double hi) {
   return {h(centre), std::max(h(lo), h(hi))};
 }
 
-}  // namespace
+// The minimisation along one line at one temperature, in its three steps:
+// Newton's method from the previous root where convexity certifies it, else
+// branch and bound for every rising root of f′, then the least f among them.
+class LineSearch {
+ public:
+  LineSearch(const SiteFractionProblem& problem, const Line& line, double C, double& last_root)
+      : line_(line),
+        k_(line.k),
+        a1_(problem.a1),
+        a2_(problem.a2),
+        RT_(problem.RT),
+        G_(*problem.G),
+        last_root_(last_root) {
+    // P along the line, in powers of y1: Σ c_ij·t^i·(α − k·t)^j, its
+    // coefficients polynomials in α formed once per temperature. Its slope is
+    // the derivative of P along the line, P₁ − k·P₂.
+    const std::vector<std::vector<double>>& along = *problem.along;
+    const double alpha = std::max(C, 0.0) / a2_;
+    Series series = Series::zero(std::max<std::size_t>(1, along.size()));
+    for (std::size_t i = 0; i < along.size(); ++i)
+      for (std::size_t e = along[i].size(); e-- > 0;) series.a[i] = series.a[i] * alpha + along[i][e];
+    along_1_ = series.derivative();
+    along_2_ = along_1_.derivative();
+  }
 
-LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x, double one_minus_x,
-                                    double& last_root) {
-  const double N = problem.atoms;
-  const double a1 = problem.a1, a2 = problem.a2;
-  const double C = N * x - problem.fixed_B;
-  const double Cc = N * one_minus_x - problem.fixed_A;
-  if (C < -kOutsideTheLine * N || Cc < -kOutsideTheLine * N) return {.outside = true};
-  const Line line(a1, a2, std::max(C, 0.0), std::max(Cc, 0.0));
-  const double k = line.k;
-  const double RT = problem.RT;
-  const Polynomial2& G = *problem.G;
-  const std::vector<std::vector<double>>& along_ = *problem.along;
+  // Where f is convex along every line of this temperature, a point where
+  // f′ = 0 is the global minimum on its line, however it was found. This is
+  // the common case, and it allocates nothing.
+  std::optional<double> certified_root() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Bracket whole{-kEndOfLine, kEndOfLine, nan, nan};
+    if (const std::optional<double> root = newton(std::clamp(last_root_, -kEndOfLine, kEndOfLine), whole))
+      return last_root_ = *root;
+    return std::nullopt;
+  }
 
-  // One logarithm of the fractions' ratio where it is a normal number, four
-  // where it would overflow or vanish.
-  const auto entropy_slope = [&](const Line::Point& q) {
-    const double ratio = (q.y1 / q.c1) * (q.c2 / q.y2);
-    return RT * a1 *
-           (std::isnormal(ratio) ? std::log(ratio) : std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
-  };
-  const auto energy = [&](const Line::Point& q) {
-    return G.value(q.y1, q.y2) + RT * (a1 * mixing_entropy(q.y1, q.c1) + a2 * mixing_entropy(q.y2, q.c2));
-  };
+  // Every u where f may have its minimum: the rising roots of f′, and both
+  // ends of any interval where the slope could not be judged.
+  std::vector<double> candidates() {
+    std::vector<double> candidates;
+    std::vector<std::pair<double, double>> intervals{{-kEndOfLine, kEndOfLine}};
+    for (int budget = kIntervalBudget; !intervals.empty() && budget > 0; --budget) {
+      const auto [ua, ub] = intervals.back();
+      intervals.pop_back();
+      const Line::Point A = line_.at(ua), B = line_.at(ub);
+      const double middle = 0.5 * (A.y1 + B.y1), radius = 0.5 * std::abs(B.y1 - A.y1);
+      const auto [P1_lo, P1_hi] = along_1_.shifted(middle).bounds(radius);
+      if (entropy_slope(A) + P1_lo > 0.0 || entropy_slope(B) + P1_hi < 0.0) continue;
+      const auto [P2_lo, P2_hi] = along_2_.shifted(middle).bounds(radius);
+      const auto h1 = inverse_variance_bounds(A.y1, B.y1);
+      const auto h2 = inverse_variance_bounds(std::min(A.y2, B.y2), std::max(A.y2, B.y2));
+      const double E2_lo = RT_ * a1_ * (h1.first + k_ * h2.first);
+      const double E2_hi = RT_ * a1_ * (h1.second + k_ * h2.second);
+      if (E2_lo + P2_lo > 0.0) {  // f′ rises: at most one root
+        rising_interval(ua, ub, A, B, candidates);
+        continue;
+      }
+      if (E2_hi + P2_hi < 0.0) continue;  // f′ falls: a maximum at most
+      if (ub - ua < kNarrowestSiteInterval) {
+        candidates.push_back(ua);
+        candidates.push_back(ub);
+        continue;
+      }
+      const double um = 0.5 * (ua + ub);
+      intervals.push_back({ua, um});
+      intervals.push_back({um, ub});
+    }
+    return candidates;
+  }
 
-  // P along the line, in powers of y1: Σ c_ij·t^i·(α − k·t)^j, its
-  // coefficients polynomials in α formed once per temperature. Its slope is
-  // the derivative of P along the line, P₁ − k·P₂.
-  const double alpha = std::max(C, 0.0) / a2;
-  Series along = Series::zero(std::max<std::size_t>(1, along_.size()));
-  for (std::size_t i = 0; i < along_.size(); ++i)
-    for (std::size_t e = along_[i].size(); e-- > 0;) along.a[i] = along.a[i] * alpha + along_[i][e];
-  const Series along_1 = along.derivative();
-  const Series along_2 = along_1.derivative();
-  const auto slope = [&](const Line::Point& q) { return along_1.at(q.y1) + entropy_slope(q); };
+  double least_energy(const std::vector<double>& candidates) const {
+    double best_u = candidates.front();
+    if (candidates.size() > 1) {
+      double best = energy(line_.at(best_u));
+      for (double u : candidates)
+        if (const double f = energy(line_.at(u)); f < best) best = f, best_u = u;
+    }
+    return best_u;
+  }
 
-  // f′ in u, by the chain rule.
-  const auto slope_in_u = [&](const Line::Point& q) {
-    return (along_2.at(q.y1) + RT * a1 * (1.0 / (q.y1 * q.c1) + k / (q.y2 * q.c2))) * q.dt_du;
-  };
-  // Newton's method on f′ from u inside a bracket that it narrows: the root
-  // where the steps converge, nothing where one would leave the bracket.
+ private:
   struct Bracket {
     double lo, hi, f_lo, f_hi;
   };
-  const auto newton = [&](double u, Bracket& b) -> std::optional<double> {
+
+  // One logarithm of the fractions' ratio where it is a normal number, four
+  // where it would overflow or vanish.
+  double entropy_slope(const Line::Point& q) const {
+    const double ratio = (q.y1 / q.c1) * (q.c2 / q.y2);
+    return RT_ * a1_ *
+           (std::isnormal(ratio) ? std::log(ratio) : std::log(q.y1) - std::log(q.c1) - std::log(q.y2) + std::log(q.c2));
+  }
+  double energy(const Line::Point& q) const {
+    return G_.value(q.y1, q.y2) + RT_ * (a1_ * mixing_entropy(q.y1, q.c1) + a2_ * mixing_entropy(q.y2, q.c2));
+  }
+  double slope(const Line::Point& q) const { return along_1_.at(q.y1) + entropy_slope(q); }
+  // f′ in u, by the chain rule.
+  double slope_in_u(const Line::Point& q) const {
+    return (along_2_.at(q.y1) + RT_ * a1_ * (1.0 / (q.y1 * q.c1) + k_ / (q.y2 * q.c2))) * q.dt_du;
+  }
+
+  // Newton's method on f′ from u inside a bracket that it narrows: the root
+  // where the steps converge, nothing where one would leave the bracket.
+  std::optional<double> newton(double u, Bracket& b) const {
     for (int step = 0; step < kNewtonSteps; ++step) {
-      const Line::Point q = line.at(u);
+      const Line::Point q = line_.at(u);
       const double f = slope(q);
       if (!std::isfinite(f)) break;
       if (f == 0.0) return u;
@@ -158,94 +215,77 @@ LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x
       u = next;
     }
     return std::nullopt;
-  };
+  }
+
   // The one root of f′ on [ua, ub], where f′ is known to rise from fa < 0 to
   // fb > 0: Newton's method from the root found at the previous x, then
   // TOMS 748 on what is left of the bracket. Any method that keeps a bracket
   // finds the same root, as there is only one.
-  const auto rising_root = [&](double ua, double ub, double fa, double fb) -> std::optional<double> {
+  std::optional<double> rising_root(double ua, double ub, double fa, double fb) {
     Bracket b{ua, ub, fa, fb};
-    if (last_root > ua && last_root < ub)
-      if (const std::optional<double> root = newton(last_root, b)) return last_root = *root;
+    if (last_root_ > ua && last_root_ < ub)
+      if (const std::optional<double> root = newton(last_root_, b)) return last_root_ = *root;
     std::uintmax_t iterations = kToms748Iterations;
     try {
       const auto root =
-          boost::math::tools::toms748_solve([&](double u) { return slope(line.at(u)); }, b.lo, b.hi, b.f_lo, b.f_hi,
+          boost::math::tools::toms748_solve([&](double u) { return slope(line_.at(u)); }, b.lo, b.hi, b.f_lo, b.f_hi,
                                             boost::math::tools::eps_tolerance<double>(kToms748Bits), iterations);
-      return last_root = 0.5 * (root.first + root.second);
+      return last_root_ = 0.5 * (root.first + root.second);
     } catch (const std::exception&) {
       return std::nullopt;
     }
-  };
+  }
 
+  // An interval where f′ rises holds at most one root: its candidate, or
+  // both ends where the slope is not a number (parameters beyond range).
+  void rising_interval(double ua, double ub, const Line::Point& A, const Line::Point& B,
+                       std::vector<double>& candidates) {
+    const double fa = slope(A), fb = slope(B);
+    if (!std::isfinite(fa) || !std::isfinite(fb)) {
+      candidates.push_back(std::isfinite(fa) ? ub : ua);
+      return;
+    }
+    if (fa == 0.0)
+      candidates.push_back(ua);
+    else if (fb == 0.0)
+      candidates.push_back(ub);
+    else if (fa < 0.0 && fb > 0.0) {
+      if (const std::optional<double> root = rising_root(ua, ub, fa, fb)) {
+        candidates.push_back(*root);
+      } else {
+        candidates.push_back(ua);
+        candidates.push_back(ub);
+      }
+    }
+  }
+
+  const Line& line_;
+  const double k_, a1_, a2_, RT_;
+  const Polynomial2& G_;
+  Series along_1_, along_2_;
+  double& last_root_;
+};
+
+}  // namespace
+
+LineMinimum minimise_site_fractions(const SiteFractionProblem& problem, double x, double one_minus_x,
+                                    double& last_root) {
+  const double N = problem.atoms;
+  const double C = N * x - problem.fixed_B;
+  const double Cc = N * one_minus_x - problem.fixed_A;
+  if (C < -kOutsideTheLine * N || Cc < -kOutsideTheLine * N) return {.outside = true};
+  const Line line(problem.a1, problem.a2, std::max(C, 0.0), std::max(Cc, 0.0));
   const auto found = [&](double u) -> LineMinimum {
     const Line::Point q = line.at(u);
     return {q.y1, q.c1, q.y2, q.c2, line.L > 0.0, false};
   };
-  // Where f is convex along every line of this temperature, a point where
-  // f′ = 0 is the global minimum on its line, however it was found: Newton's
-  // method from the previous root, and the search below only where it fails.
-  // This is the common case, and it allocates nothing.
-  if (line.L > 0.0 && problem.convex_along_lines && std::isfinite(last_root)) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    Bracket whole{-kEndOfLine, kEndOfLine, nan, nan};
-    if (const std::optional<double> root = newton(std::clamp(last_root, -kEndOfLine, kEndOfLine), whole))
-      return found(last_root = *root);
-  }
+  LineSearch search(problem, line, C, last_root);
+  if (line.L > 0.0 && problem.convex_along_lines && std::isfinite(last_root))
+    if (const std::optional<double> root = search.certified_root()) return found(*root);
   std::vector<double> candidates;
-  if (line.L > 0.0) {
-    std::vector<std::pair<double, double>> intervals{{-kEndOfLine, kEndOfLine}};
-    for (int budget = kIntervalBudget; !intervals.empty() && budget > 0; --budget) {
-      const auto [ua, ub] = intervals.back();
-      intervals.pop_back();
-      const Line::Point A = line.at(ua), B = line.at(ub);
-      const double middle = 0.5 * (A.y1 + B.y1), radius = 0.5 * std::abs(B.y1 - A.y1);
-      const auto [P1_lo, P1_hi] = along_1.shifted(middle).bounds(radius);
-      if (entropy_slope(A) + P1_lo > 0.0 || entropy_slope(B) + P1_hi < 0.0) continue;
-      const auto [P2_lo, P2_hi] = along_2.shifted(middle).bounds(radius);
-      const auto h1 = inverse_variance_bounds(A.y1, B.y1);
-      const auto h2 = inverse_variance_bounds(std::min(A.y2, B.y2), std::max(A.y2, B.y2));
-      const double E2_lo = RT * a1 * (h1.first + k * h2.first);
-      const double E2_hi = RT * a1 * (h1.second + k * h2.second);
-      if (E2_lo + P2_lo > 0.0) {  // f′ rises: at most one root
-        const double fa = slope(A), fb = slope(B);
-        if (!std::isfinite(fa) || !std::isfinite(fb)) {
-          candidates.push_back(std::isfinite(fa) ? ub : ua);
-          continue;
-        }
-        if (fa == 0.0)
-          candidates.push_back(ua);
-        else if (fb == 0.0)
-          candidates.push_back(ub);
-        else if (fa < 0.0 && fb > 0.0) {
-          if (const std::optional<double> root = rising_root(ua, ub, fa, fb)) {
-            candidates.push_back(*root);
-          } else {  // a slope that is not a number (parameters beyond range)
-            candidates.push_back(ua);
-            candidates.push_back(ub);
-          }
-        }
-        continue;
-      }
-      if (E2_hi + P2_hi < 0.0) continue;  // f′ falls: a maximum at most
-      if (ub - ua < kNarrowestSiteInterval) {
-        candidates.push_back(ua);
-        candidates.push_back(ub);
-        continue;
-      }
-      const double um = 0.5 * (ua + ub);
-      intervals.push_back({ua, um});
-      intervals.push_back({um, ub});
-    }
-  }
+  if (line.L > 0.0) candidates = search.candidates();
   if (candidates.empty()) candidates = {-kEndOfLine, kEndOfLine};  // a line of one point
-  double best_u = candidates.front();
-  if (candidates.size() > 1) {
-    double best = energy(line.at(best_u));
-    for (double u : candidates)
-      if (const double f = energy(line.at(u)); f < best) best = f, best_u = u;
-  }
-  return found(best_u);
+  return found(search.least_energy(candidates));
 }
 
 }  // namespace equilibrium
