@@ -12,6 +12,8 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/input_error.h"
+#include "cli/memory_reserve.h"
+#include "files/exit_cleanup.h"
 #include "files/output_file.h"
 #include "plot/database_phases.h"
 #include "plot/font_caches.h"
@@ -86,6 +88,8 @@ std::string draw(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::keep_memory_reserve();
+  files::clean_up_on_signals();
   const cli::Program& program = plot::kProgram;
   std::optional<Options> parsed;
   try {
