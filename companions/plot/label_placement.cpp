@@ -83,10 +83,14 @@ std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
   const double last_band = static_cast<double>(bands_.size() - 1);
   const auto first = static_cast<std::size_t>(std::clamp((top - top_) / kBand, 0.0, last_band));
   const auto last = static_cast<std::size_t>(std::clamp((bottom - top_) / kBand, 0.0, last_band));
+  if (seen_.size() != segments_.size()) seen_.assign(segments_.size(), 0);
+  ++query_;
   for (std::size_t band = first; band <= last; ++band)
-    found.insert(found.end(), bands_[band].begin(), bands_[band].end());
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (const std::size_t k : bands_[band])
+      if (seen_[k] != query_) {
+        seen_[k] = query_;
+        found.push_back(k);
+      }
   return found;
 }
 
@@ -104,12 +108,25 @@ int LineIndex::crossings(PagePoint a, PagePoint b) const {
   return count;
 }
 
-bool covers(std::vector<PageSlice> slices, const LabelBox& box) {
+std::vector<PageSlice> ordered_slices(std::vector<PageSlice> slices) {
   std::erase_if(slices, [](const PageSlice& s) {
     return !std::isfinite(s.y) || !std::isfinite(s.left) || !std::isfinite(s.right);
   });
-  if (slices.empty()) return false;
   std::sort(slices.begin(), slices.end(), [](const PageSlice& a, const PageSlice& b) { return a.y < b.y; });
+  return slices;
+}
+
+bool covers(const std::vector<PageSlice>& given, const LabelBox& box) {
+  const auto finite = [](const PageSlice& s) {
+    return std::isfinite(s.y) && std::isfinite(s.left) && std::isfinite(s.right);
+  };
+  const bool ordered =
+      std::all_of(given.begin(), given.end(), finite) &&
+      std::is_sorted(given.begin(), given.end(), [](const PageSlice& a, const PageSlice& b) { return a.y < b.y; });
+  std::vector<PageSlice> copy;
+  if (!ordered) copy = ordered_slices(given);
+  const std::vector<PageSlice>& slices = ordered ? given : copy;
+  if (slices.empty()) return false;
   const double top = std::max(box.top, slices.front().y);
   const double bottom = std::min(box.top + box.height, slices.back().y);
   if (top > bottom) return false;
