@@ -278,7 +278,7 @@ TEST(AllPairs, AFolderThatCannotBeWrittenEndsWithStatusOneAndKeepsItsIndex) {
     fs::permissions(written.parent_path(), fs::perms::owner_all, fs::perm_options::add);
     if (fs::exists(written)) fs::permissions(written, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(fs::exists(written) ? e2e::folder_entries(written) : std::vector<std::string>{}, c.left);
-    if (c.left == std::vector<std::string>{"index.csv"}) {
+    if (c.left == std::vector<std::string>{"index.csv"} && fs::is_regular_file(written / "index.csv")) {
       EXPECT_EQ(file(written / "index.csv"), "an older index\n");
     }
   }

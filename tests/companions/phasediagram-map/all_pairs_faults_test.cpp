@@ -68,8 +68,10 @@ TEST(AllPairsFaults, NamesThatCannotNameAFileFailTheirPairsAndNothingIsWrittenOu
     e2e::TempFolder folder;
     const auto run = run_map({"db.tdb", "--all-pairs", "maps", "--step", "20"}, folder.path(),
                              [&](const fs::path& work) { e2e::write_file(work / "db.tdb", database_with(c.element)); });
-    const std::string why =
-        "the element name \"\"" + c.element + "\"\" cannot be part of a file name: only letters, digits and _ can";
+    std::string why;  // as the index quotes it
+    for (const char k :
+         "the element name \"" + c.element + "\" cannot be part of a file name: only letters, digits and _ can")
+      why += k == '"' ? std::string("\"\"") : std::string(1, k);
     const std::string quoted_b = c.quoted.starts_with("\"") ? "\"B" + c.quoted.substr(2) : "B" + c.quoted.substr(1);
     EXPECT_EQ(file(folder.path() / "maps/index.csv"),
               kHeader + kAB + c.quoted + ",,0,failed,\"" + why + "\"\n" + quoted_b + ",,0,failed,\"" + why + "\"\n");
@@ -100,13 +102,13 @@ TEST(AllPairsFaults, APairPastItsTimeOrARunEndedBySignalLeavesAnIndexThatSaysSo)
        "phasediagram-map: A-B: time limit: not mapped within 0.2 s\n",
        3},
       {"SIGTERM",
-       "(sleep 1; kill -TERM $$) &",
+       "(sleep 1; kill -TERM $$) & :",
        {},
        "interrupted,",
        "phasediagram-map: interrupted by signal 15: the index gives every pair not mapped as interrupted\n",
        -1},
       {"SIGINT",
-       "(sleep 1; kill -INT $$) &",
+       "(sleep 1; kill -INT $$) & :",
        {},
        "interrupted,",
        "phasediagram-map: interrupted by signal 2: the index gives every pair not mapped as interrupted\n",
@@ -134,9 +136,9 @@ TEST(AllPairsFaults, APairPastItsTimeOrARunEndedBySignalLeavesAnIndexThatSaysSo)
     EXPECT_EQ(file(folder.path() / "maps/index.csv"), kHeader + "A-B,,0," + c.status_and_message + "\n");
     // An interrupted pair keeps what an earlier run wrote: the index no
     // longer vouches for it.
-    EXPECT_EQ(e2e::folder_entries(folder.path() / "maps"), c.status == 3
-                                                               ? std::vector<std::string>{"index.csv"}
-                                                               : std::vector<std::string>{"A-B.json", "index.csv"});
+    const std::vector<std::string> left =
+        c.status == 3 ? std::vector<std::string>{"index.csv"} : std::vector<std::string>{"A-B.json", "index.csv"};
+    EXPECT_EQ(e2e::folder_entries(folder.path() / "maps"), left);
   }
 }
 
