@@ -46,6 +46,15 @@ bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
 
 constexpr double kBand = 8.0;  // pixels
 
+// Whether two boxes, each given by its least and greatest x and y, lie apart:
+// then nothing in one meets anything in the other. A band holds many
+// segments, most of them far to the side of the box or segment asked about,
+// so this cheap test spares the exact one.
+bool apart(double left, double right, double top, double bottom, double left2, double right2, double top2,
+           double bottom2) {
+  return right < left2 || left > right2 || bottom < top2 || top > bottom2;
+}
+
 }  // namespace
 
 bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
@@ -96,14 +105,23 @@ std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
 
 bool LineIndex::crosses(const LabelBox& box) const {
   const std::vector<std::size_t> candidates = near(box.top, box.top + box.height);
-  return std::any_of(candidates.begin(), candidates.end(),
-                     [&](std::size_t k) { return segment_meets_box(segments_[k].first, segments_[k].second, box); });
+  return std::any_of(candidates.begin(), candidates.end(), [&](std::size_t k) {
+    const auto& [a, b] = segments_[k];
+    if (apart(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), box.left,
+              box.left + box.width, box.top, box.top + box.height))
+      return false;
+    return segment_meets_box(a, b, box);
+  });
 }
 
 int LineIndex::crossings(PagePoint a, PagePoint b) const {
   int count = 0;
   for (const std::size_t k : near(std::min(a.y, b.y), std::max(a.y, b.y))) {
-    if (segments_cross(a, b, segments_[k].first, segments_[k].second)) ++count;
+    const auto& [c, d] = segments_[k];
+    if (apart(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), std::min(c.x, d.x),
+              std::max(c.x, d.x), std::min(c.y, d.y), std::max(c.y, d.y)))
+      continue;
+    if (segments_cross(a, b, c, d)) ++count;
   }
   return count;
 }

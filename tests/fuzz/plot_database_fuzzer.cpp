@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
-#include "cli/database_binary.h"
 #include "cli/input_error.h"
 #include "equilibrium/phase_mapping.h"
 #include "map_files/map_json.h"
 #include "plot/database_phases.h"
 #include "plot/input_document.h"
+#include "tests/fuzz/first_binary.h"
 
 namespace {
 
@@ -36,14 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   equilibrium::PhaseMap made;
   try {
-    const tdb::DatabaseDescription db = cli::read_database("db.tdb", input);
-    std::vector<std::string> atoms;
-    for (const auto& e : db.elements)
-      if (e.name != "VA" && e.name != "/-") atoms.push_back(e.name);
-    if (atoms.size() < 2) return 0;
-    const equilibrium::BinarySelection selection = cli::select_binary("db.tdb", db, atoms[0], atoms[1], std::nullopt);
-    const equilibrium::System system = cli::binary_system("db.tdb", selection);
-    if (system.phases.empty()) return 0;
+    const std::optional<fuzzing::Binary> binary = fuzzing::first_binary(input);
+    if (!binary || binary->system.phases.empty()) return 0;
+    const equilibrium::BinarySelection& selection = binary->selection;
+    const equilibrium::System& system = binary->system;
     made = equilibrium::compute_map(system, {300.0, 2300.0, 250.0});
     made.elements = {selection.A.name, selection.B.name};
     made.masses = {selection.A.mass, selection.B.mass};

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/database_binary.h"
 #include "cli/input_error.h"
 #include "equilibrium/database_system.h"
 #include "equilibrium/phase_mapping.h"
+#include "tests/fuzz/first_binary.h"
 
 namespace {
 
@@ -40,13 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   equilibrium::System system;
   try {
-    const tdb::DatabaseDescription db = cli::read_database("db.tdb", input);
-    std::vector<std::string> atoms;
-    for (const auto& e : db.elements)
-      if (e.name != "VA" && e.name != "/-") atoms.push_back(e.name);
-    if (atoms.size() < 2) return 0;
-    const equilibrium::BinarySelection selection = cli::select_binary("db.tdb", db, atoms[0], atoms[1], std::nullopt);
-    system = cli::binary_system("db.tdb", selection);
+    const std::optional<fuzzing::Binary> binary = fuzzing::first_binary(input);
+    if (!binary) return 0;
+    system = binary->system;
   } catch (const cli::InputError& error) {
     if (!std::string_view(error.what()).starts_with("db.tdb")) fail("an error that does not name the database");
     return 0;

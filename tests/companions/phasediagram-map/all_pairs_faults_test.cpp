@@ -16,30 +16,17 @@
 #include <gtest/gtest.h>
 
 #include "map_run.h"
+#include "source_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::run_map;
 
-// A eutectic A-B, a third element named by the case.
+// The eutectic A-B, and a third element named by the case that no phase
+// holds.
 std::string database_with(const std::string& third) {
-  return " ELEMENT VA VACUUM 0 0 0 !\n"
-         " ELEMENT A FCC_A1 10 0 0 !\n"
-         " ELEMENT B FCC_A1 20 0 0 !\n"
-         " ELEMENT " +
-         third +
-         " FCC_A1 30 0 0 !\n"
-         " PHASE LIQUID:L % 1 1 !\n"
-         " CONSTITUENT LIQUID:L :A,B : !\n"
-         " PARAMETER G(LIQUID,A;0) 300 10000-10*T; 3000 N !\n"
-         " PARAMETER G(LIQUID,B;0) 300 8000-10*T; 3000 N !\n"
-         " PARAMETER G(LIQUID,A,B;0) 300 -5000; 3000 N !\n"
-         " PHASE FCC_A1 % 1 1 !\n"
-         " CONSTITUENT FCC_A1 :A,B : !\n"
-         " PARAMETER G(FCC_A1,A;0) 300 0; 3000 N !\n"
-         " PARAMETER G(FCC_A1,B;0) 300 0; 3000 N !\n"
-         " PARAMETER G(FCC_A1,A,B;0) 300 20000; 3000 N !\n";
+  return test_support::source_file("tests/fixtures/ab-eutectic.tdb") + " ELEMENT " + third + " FCC_A1 30 0 0 !\n";
 }
 
 const std::string kHeader = "pair,phases,invariants,status,message\n";

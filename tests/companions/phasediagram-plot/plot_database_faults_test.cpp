@@ -10,25 +10,13 @@
 
 #include "plot_run.h"
 #include "program_run.h"
+#include "source_file.h"
 
 namespace {
 
 using e2e::run_plot;
 
-const std::string kDatabase =
-    " ELEMENT VA VACUUM 0 0 0 !\n"
-    " ELEMENT A FCC_A1 10 0 0 !\n"
-    " ELEMENT B FCC_A1 20 0 0 !\n"
-    " PHASE LIQUID:L % 1 1 !\n"
-    " CONSTITUENT LIQUID:L :A,B : !\n"
-    " PARAMETER G(LIQUID,A;0) 300 10000-10*T; 3000 N !\n"
-    " PARAMETER G(LIQUID,B;0) 300 8000-10*T; 3000 N !\n"
-    " PARAMETER G(LIQUID,A,B;0) 300 -5000; 3000 N !\n"
-    " PHASE FCC_A1 % 1 1 !\n"
-    " CONSTITUENT FCC_A1 :A,B : !\n"
-    " PARAMETER G(FCC_A1,A;0) 300 0; 3000 N !\n"
-    " PARAMETER G(FCC_A1,B;0) 300 0; 3000 N !\n"
-    " PARAMETER G(FCC_A1,A,B;0) 300 20000; 3000 N !\n";
+const std::string kDatabase = test_support::source_file("tests/fixtures/ab-eutectic.tdb");
 
 // Its model is missing: mixing on three sublattices.
 const std::string kSigma = " PHASE SIGMA % 3 1 1 1 !\n CONSTITUENT SIGMA :A,B:A,B:A,B: !\n";
