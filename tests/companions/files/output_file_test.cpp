@@ -148,8 +148,14 @@ TEST(StagedFile, LeavesEachTargetWholeOrAsItWasAndNothingTemporary) {
        {{"locked", "folder"}, {"locked/out.csv", "previous contents\n"}}},
       // Ended by a signal with every file staged: the signal's own end, and
       // no temporary file left.
-      {"SIGTERM while staged", {"--signal", "TERM", "a.csv", "1\n", "out.csv", "new\n"}, older_file, false, 0, -1,
-       "", {{"out.csv", "previous contents\n"}}},
+      {"SIGTERM while staged",
+       {"--signal", "TERM", "a.csv", "1\n", "out.csv", "new\n"},
+       older_file,
+       false,
+       0,
+       -1,
+       "",
+       {{"out.csv", "previous contents\n"}}},
       {"SIGINT while staged", {"--signal", "INT", "out.csv", "new\n"}, {}, false, 0, -1, "", {}},
       {"SIGHUP while staged", {"--signal", "HUP", "out.csv", "new\n"}, {}, false, 0, -1, "", {}},
       // As an unprivileged user, so that a writer that did rename could not
