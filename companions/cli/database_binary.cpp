@@ -1,5 +1,6 @@
 #include "cli/database_binary.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "cli/input_error.h"
@@ -27,7 +28,25 @@ equilibrium::BinarySelection select_binary(const std::string& input, const tdb::
   }
 }
 
+namespace {
+
+bool holds(const tdb::PhaseDescription& phase, const std::string& element) {
+  return std::any_of(phase.species.begin(), phase.species.end(), [&](const std::vector<std::string>& sublattice) {
+    return std::find(sublattice.begin(), sublattice.end(), element) != sublattice.end();
+  });
+}
+
+}  // namespace
+
 equilibrium::System binary_system(const std::string& input, const equilibrium::BinarySelection& selection) {
+  // Without a phase that holds B every phase would be a compound at x = 0,
+  // and the diagram a fiction beyond it.
+  if (!selection.phases.empty())
+    for (const tdb::ElementDescription* element : {&selection.A, &selection.B})
+      if (std::none_of(selection.phases.begin(), selection.phases.end(),
+                       [&](const tdb::PhaseDescription& phase) { return holds(phase, element->name); }))
+        throw InputError(input, "no phase of the binary holds " + element->name + ": " + selection.A.name + "-" +
+                                    selection.B.name + " has no diagram to map");
   try {
     return equilibrium::database_system(selection);
   } catch (const std::invalid_argument& error) {

@@ -25,7 +25,7 @@ equilibrium::BinarySelection select_binary(const std::string& input, const tdb::
                                            const std::optional<std::vector<std::string>>& only);
 
 // The system the map takes; "INPUT: what is wrong" for a phase the models
-// cannot take.
+// cannot take, or for an element that no phase of the selection holds.
 equilibrium::System binary_system(const std::string& input, const equilibrium::BinarySelection& selection);
 
 }  // namespace cli

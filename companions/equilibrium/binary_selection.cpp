@@ -124,7 +124,9 @@ BinarySelection select_binary(const tdb::DatabaseDescription& database, const st
         throw SelectionError("phase " + name + " is not in the database");
 
   for (const tdb::PhaseDescription& phase : database.phases) {
-    const auto leave_out = [&](const std::string& reason) { selection.left_out.push_back({phase.name, reason}); };
+    const auto leave_out = [&](const std::string& reason) {
+      selection.left_out.push_back({phase.name, reason, reason.starts_with("needs ")});
+    };
     if (only && std::find(only->begin(), only->end(), phase.name) == only->end()) {
       leave_out("not among the phases asked for");
       continue;
@@ -153,6 +155,13 @@ BinarySelection select_binary(const tdb::DatabaseDescription& database, const st
     }
   }
   return selection;
+}
+
+std::vector<LeftOutPhase> missing_models(const BinarySelection& selection) {
+  std::vector<LeftOutPhase> missing;
+  for (const LeftOutPhase& phase : selection.left_out)
+    if (phase.model_missing) missing.push_back(phase);
+  return missing;
 }
 
 }  // namespace equilibrium

@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "equilibrium/phase_map.h"
 #include "tdb/database_description.h"
 
 namespace equilibrium {
 
 inline constexpr const char* kVacancy = "VA";
-
-struct LeftOutPhase {
-  std::string name;
-  std::string reason;
-};
 
 // Phases in database order. Their species are element names A, B or VA, and
 // only the parameters whose species all remain are kept (any other species
@@ -26,6 +22,9 @@ struct BinarySelection {
   std::vector<tdb::PhaseDescription> phases;
   std::vector<LeftOutPhase> left_out;
 };
+
+// The phases left out because their model is missing, in database order.
+std::vector<LeftOutPhase> missing_models(const BinarySelection& selection);
 
 class SelectionError : public std::runtime_error {
  public:

@@ -37,6 +37,7 @@ std::string_view kind_name(InvariantKind kind) {
 }
 
 bool complete(const PhaseMap& map) {
+  if (!map.left_out.empty()) return false;
   for (const Invariant& invariant : map.invariants)
     if (invariant.kind == InvariantKind::Unsolved) return false;
   return true;

@@ -106,6 +106,15 @@ struct Invariant {
   std::vector<double> complements{};
 };
 
+// A phase of a database that a binary leaves out, and why. Only one whose
+// model is missing makes a map incomplete: a phase of other elements, or one
+// left out on purpose, is not part of the diagram asked for.
+struct LeftOutPhase {
+  std::string name;
+  std::string reason;
+  bool model_missing = false;
+};
+
 struct PhaseMap {
   System system;
   Grid grid;
@@ -118,6 +127,9 @@ struct PhaseMap {
   // A database's map: the database's text as read, so that a reader of the
   // map can form its phases' energies again (the system names them only).
   std::string database;
+  // A database's map: the phases it is drawn without because their model is
+  // missing; the map is incomplete when there are any.
+  std::vector<LeftOutPhase> left_out;
 };
 
 // "eutectic", "peritectic", "monotectic", "eutectoid", "peritectoid",
@@ -133,7 +145,8 @@ inline constexpr InvariantKind kAllInvariantKinds[] = {
     InvariantKind::Metatectic, InvariantKind::Monotectoid, InvariantKind::CongruentTransformation,
     InvariantKind::Allotropic, InvariantKind::Unsolved};
 
-// Whether the map is complete: no change was left unsolved.
+// Whether the map is complete: no change was left unsolved, and no phase left
+// out for a missing model.
 bool complete(const PhaseMap& map);
 
 }  // namespace equilibrium

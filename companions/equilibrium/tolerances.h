@@ -150,4 +150,12 @@ inline constexpr double kSiteNewtonStep = 1e-8;
 // An interval of u narrower than this is not halved: both ends are kept.
 inline constexpr double kNarrowestSiteInterval = 1e-9;
 
+// --- A map's carried database, checked against the map ---
+
+// A tie-line's ends lie on one common tangent to this much of R·T: the map's
+// tangents are solved to the last digits, so a true database misses by far
+// less, while one whose energies were changed by even 10 J/mol misses by
+// far more.
+inline constexpr double kCarriedTangent = 1e-4;
+
 }  // namespace equilibrium

@@ -1,5 +1,7 @@
 #include "files/output_file.h"
 
+#include "files/exit_cleanup.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -44,17 +46,23 @@ std::string name_of(const std::string& path) {
 
 // A name beside `target` that no file holds yet, opened for writing, with the
 // permissions a new file gets (the umask applies) or those of `like`.
-int open_temporary(const std::string& target, const struct stat* like, std::string& temporary) {
+// The name is held before the file exists, so that no moment passes in which
+// a signal could leave it behind.
+int open_temporary(const std::string& target, const struct stat* like, std::string& temporary, int& held) {
   // Threads of one process stage files side by side.
   static std::atomic<unsigned> counter = 0;
   const std::string stem = folder_of(target) + "/." + name_of(target) + "." + std::to_string(getpid()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = stem + std::to_string(counter++) + ".tmp";
+    held = hold_temporary(temporary);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (like != nullptr) ::fchmod(fd, like->st_mode & 07777);
       return fd;
     }
+    const int error = errno;
+    forget_temporary(std::exchange(held, -1));
+    errno = error;
     if (errno != EEXIST) return -1;
   }
   errno = EEXIST;
@@ -95,7 +103,7 @@ StagedFile::StagedFile(std::string path, std::string_view contents) : path_(std:
       return;
     }
   }
-  const int fd = open_temporary(target_, exists ? &status : nullptr, temporary_);
+  const int fd = open_temporary(target_, exists ? &status : nullptr, temporary_, held_);
   if (fd < 0) fail(path_, errno);
   int error = write_all(fd, contents);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
@@ -103,6 +111,7 @@ StagedFile::StagedFile(std::string path, std::string_view contents) : path_(std:
   if (error != 0) {
     ::unlink(temporary_.c_str());
     temporary_.clear();
+    forget_temporary(std::exchange(held_, -1));
     fail(path_, error);
   }
 }
@@ -112,10 +121,12 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, {})),
       direct_contents_(std::move(other.direct_contents_)),
-      direct_(std::exchange(other.direct_, false)) {}
+      direct_(std::exchange(other.direct_, false)),
+      held_(std::exchange(other.held_, -1)) {}
 
 StagedFile::~StagedFile() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  forget_temporary(held_);
 }
 
 void StagedFile::commit() {
@@ -130,11 +141,11 @@ void StagedFile::commit() {
   }
   if (temporary_.empty()) return;
   const std::string temporary = std::exchange(temporary_, {});
-  if (::rename(temporary.c_str(), target_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    fail(path_, error);
-  }
+  const bool renamed = ::rename(temporary.c_str(), target_.c_str()) == 0;
+  const int error = errno;
+  if (!renamed) ::unlink(temporary.c_str());
+  forget_temporary(std::exchange(held_, -1));
+  if (!renamed) fail(path_, error);
   flush_folder(target_);
 }
 

@@ -52,6 +52,7 @@ class StagedFile {
   std::string temporary_;        // empty once committed or for a direct write
   std::string direct_contents_;  // for a target that is not a regular file
   bool direct_ = false;
+  int held_ = -1;  // the temporary's slot for a signal's clean-up
 };
 
 // Stages and commits one file.

@@ -123,6 +123,7 @@ int answer(const Options& options, const equilibrium::System& system, const equi
 int write_map(const Options& options, const cli::Units& units, const equilibrium::PhaseMap& map, bool by_name,
               Outputs& outputs) {
   const bool table_asked = options.csv_path || options.invariants_path || options.json_path;
+  for (const std::string& warning : left_out_warnings(map)) kProgram.say(warning);
   for (const std::string& warning : unsolved_warnings(map, by_name)) kProgram.say(warning);
   if (options.csv_path) outputs.add(*options.csv_path, tielines_csv(map, by_name, units));
   if (options.invariants_path) outputs.add(*options.invariants_path, invariants_csv(map, by_name, units));

@@ -1,5 +1,6 @@
 // The runs on a database: one binary, or every pair of its elements.
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ int run_database(const Options& options, const std::string& contents) {
   map.elements = {selection.A.name, selection.B.name};
   map.masses = {selection.A.mass, selection.B.mass};
   map.database = contents;
+  map.left_out = equilibrium::missing_models(selection);
   Outputs outputs;
   const int status = write_map(options, units, map, true, outputs);
   outputs.commit();
@@ -73,6 +75,7 @@ int run_all_pairs(const Options& options) {
   request.pair.units = options.units;
   request.pair.database_text = contents;
   if (options.jobs) request.jobs = *options.jobs;
+  request.pair_seconds = options.pair_seconds;
   const tdb::DatabaseDescription database = cli::read_database(name, contents);
   request.pairs = options.pairs ? named_pairs(database, *options.pairs) : element_pairs(database);
   if (options.phases) request.pair.phases = upper_case_list(*options.phases);
@@ -80,9 +83,24 @@ int run_all_pairs(const Options& options) {
   for (const std::string& phase : request.pair.phases.value_or(std::vector<std::string>{}))
     if (std::none_of(database.phases.begin(), database.phases.end(), [&](const auto& p) { return p.name == phase; }))
       throw cli::InputError(name, "phase " + phase + " is not in the database");
-  const auto outcome = map_all_pairs(database, request, [](const std::string& message) { kProgram.say(message); });
-  if (outcome == AllPairsOutcome::folder_unwritable) return cli::kExitFolderUnwritable;
-  return outcome == AllPairsOutcome::complete ? cli::kExitSuccess : cli::kExitIncomplete;
+  const AllPairsResult result =
+      map_all_pairs(database, request, [](const std::string& message) { kProgram.say(message); });
+  switch (result.outcome) {
+    case AllPairsOutcome::complete:
+      return cli::kExitSuccess;
+    case AllPairsOutcome::incomplete:
+      return cli::kExitIncomplete;
+    case AllPairsOutcome::folder_unwritable:
+      return cli::kExitFolderUnwritable;
+    case AllPairsOutcome::interrupted:
+      break;
+  }
+  // Ended as the signal would have ended it, once the folder says so.
+  kProgram.say("interrupted by signal " + std::to_string(result.signal) +
+               ": the index gives every pair not mapped as interrupted");
+  std::signal(result.signal, SIG_DFL);
+  std::raise(result.signal);
+  return cli::kExitError;
 }
 
 }  // namespace mapcli

@@ -9,6 +9,8 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/input_error.h"
+#include "cli/memory_reserve.h"
+#include "files/exit_cleanup.h"
 #include "files/output_file.h"
 #include "map/map_options.h"
 #include "map/run_files.h"
@@ -28,6 +30,8 @@ int run(const mapcli::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::keep_memory_reserve();
+  files::clean_up_on_signals();
   const cli::Program& program = mapcli::kProgram;
   try {
     const std::optional<mapcli::Options> options = mapcli::parse_options(argc, argv);

@@ -67,16 +67,26 @@ const std::string_view kHelp =
     "                       A-B.json, A-B-invariants.csv, A-B.png (drawn by\n"
     "                       phasediagram-plot) and index.csv; with --phases,\n"
     "                       --from, --to, --step, --celsius, --wt\n"
-    "  --jobs N             pairs mapped side by side (default: one per processor)\n"
+    "  --jobs N             pairs mapped side by side, 1 to 1024 (default: one per\n"
+    "                       processor)\n"
+    "  --pair-seconds S     a pair not mapped and drawn within S seconds fails\n"
+    "                       (default 60)\n"
     "  --pairs A-B,C-D,...  only these pairs (to share the pairs among machines)\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
     "written but incomplete: a change it could not solve is given as 'unsolved'\n"
-    "with its bracket, and named in a warning. With --all-pairs: 3 when a pair\n"
-    "failed or is incomplete, 1 when DIR cannot be written.\n";
+    "with its bracket, or a phase of the database is left out because its model\n"
+    "is missing, and a warning names them. With --all-pairs: 3 when a pair\n"
+    "failed or is incomplete, 1 when DIR cannot be written or another run holds it.\n";
 
 namespace {
+
+// As many threads as the program itself takes.
+constexpr int kMostJobs = 1024;
+// A week: past it a limit is no limit, and the clock's arithmetic stays far
+// from overflowing.
+constexpr double kMostPairSeconds = 604800;
 
 // A real number given to `option`, finite.
 CLI::Validator real(const std::string& option) {
@@ -159,19 +169,32 @@ std::optional<Options> parse_options(int argc, char** argv) {
       app.add_option("--jobs")
           ->check(cli::checked([](const std::string& value) {
             const std::optional<int> count = cli::whole_number(value);
-            return count && *count >= 1 ? "" : "--jobs: \"" + value + "\" is not a whole number above 0";
+            return count && *count >= 1 && *count <= kMostJobs
+                       ? ""
+                       : "--jobs: \"" + value + "\" is not a whole number from 1 to " + std::to_string(kMostJobs);
           }))
           ->each([&](const std::string& value) { o.jobs = unsigned(*cli::whole_number(value)); });
   CLI::Option* pairs = text("--pairs", o.pairs);
+  CLI::Option* pair_seconds =
+      app.add_option("--pair-seconds")
+          ->check(real("--pair-seconds"))
+          ->check(cli::checked([](const std::string& value) {
+            const double seconds = *cli::finite_number(value);
+            return seconds > 0.0 && seconds <= kMostPairSeconds
+                       ? ""
+                       : "--pair-seconds must be above 0 and at most " + std::to_string(int(kMostPairSeconds));
+          }))
+          ->each([&](const std::string& value) { o.pair_seconds = *cli::finite_number(value); });
 
-  const std::string only_all_pairs = "--jobs and --pairs apply to --all-pairs";
+  const std::string only_all_pairs = "--jobs, --pairs and --pair-seconds apply to --all-pairs";
   const std::string own_folder =
       "--all-pairs writes every pair's files into its folder: not with --elements, --show, --csv, --invariants or "
       "--json";
   const std::string database_only =
       "--all-pairs maps a database: --check, --names, --liquid, --masses, --at, --fractions and --scheil do not apply";
   std::vector<cli::Relation> relations = {{jobs, all_pairs, false, only_all_pairs},
-                                          {pairs, all_pairs, false, only_all_pairs}};
+                                          {pairs, all_pairs, false, only_all_pairs},
+                                          {pair_seconds, all_pairs, false, only_all_pairs}};
   for (CLI::Option* other : {elements, show, csv, invariants, json})
     relations.push_back({all_pairs, other, true, own_folder});
   for (CLI::Option* other : {check, names, liquid, masses, at, reference, fractions, scheil})

@@ -27,6 +27,7 @@ struct Options {
   std::optional<std::string> elements, phases;  // databases only
   std::optional<std::string> all_pairs;         // the folder of every pair's map
   std::optional<unsigned> jobs;
+  double pair_seconds = 60;  // --all-pairs: the time a pair may take
   std::optional<std::string> pairs;
 };
 

@@ -95,6 +95,17 @@ std::vector<std::string> unsolved_warnings(const equilibrium::PhaseMap& map, boo
   return warnings;
 }
 
+std::vector<std::string> left_out_warnings(const equilibrium::PhaseMap& map) {
+  if (map.left_out.empty()) return {};
+  std::string names, reasons;
+  for (const equilibrium::LeftOutPhase& phase : map.left_out) {
+    names += (names.empty() ? "" : ", ") + phase.name;
+    reasons += "; " + phase.name + " " + phase.reason;
+  }
+  return {"warning: the map is incomplete without " + names + reasons + " (--phases without " +
+          (map.left_out.size() == 1 ? "it" : "them") + " maps the rest as a metastable diagram)"};
+}
+
 std::string system_text(const equilibrium::System& system, const equilibrium::Grid& grid) {
   std::string text = std::to_string(system.phases.size()) + " phases (energies J/mol, T in K)\n";
   for (std::size_t p = 0; p < system.phases.size(); ++p) {

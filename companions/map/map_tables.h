@@ -44,6 +44,12 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const
 // not solved".
 std::vector<std::string> unsolved_warnings(const equilibrium::PhaseMap& map, bool by_name);
 
+// The phases a database's map is drawn without because their model is
+// missing, each with its reason, and what to do: "warning: the map is
+// incomplete without SIGMA: SIGMA needs ..., which is not modelled; ...".
+// Empty when there are none.
+std::vector<std::string> left_out_warnings(const equilibrium::PhaseMap& map);
+
 // Every phase's G(A), G(B), L1, L2, L3 as a + b·T, which phases are liquids,
 // and the temperature range of the answer file and of the grid.
 std::string system_text(const equilibrium::System& system, const equilibrium::Grid& grid);

@@ -65,13 +65,15 @@ void map_into(const tdb::DatabaseDescription& database, const PairRequest& reque
   map.elements = {selection.A.name, selection.B.name};
   map.masses = {selection.A.mass, selection.B.mass};
   map.database = request.database_text;
+  map.left_out = equilibrium::missing_models(selection);
   for (const equilibrium::Phase& phase : system.phases) pair.phases.push_back(phase.name);
   pair.invariants = std::size_t(std::count_if(map.invariants.begin(), map.invariants.end(), [](const auto& point) {
     return point.kind != equilibrium::InvariantKind::Unsolved;
   }));
   pair.boundaries = !map.tielines.empty();
-  pair.messages = unsolved_warnings(map, true);
-  pair.status = equilibrium::complete(map) ? PairStatus::ok : PairStatus::unsolved;
+  pair.messages = left_out_warnings(map);
+  for (std::string& warning : unsolved_warnings(map, true)) pair.messages.push_back(std::move(warning));
+  pair.status = equilibrium::complete(map) ? PairStatus::ok : PairStatus::incomplete;
   pair.json = equilibrium::to_json(map);
   pair.invariants_csv = invariants_csv(map, true, units);
 }

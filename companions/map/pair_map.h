@@ -22,7 +22,8 @@ struct PairRequest {
   std::string database_text;
 };
 
-enum class PairStatus { ok, unsolved, failed };
+// Incomplete: a change left unsolved, or a phase left out for a missing model.
+enum class PairStatus { ok, incomplete, failed };
 
 struct PairMap {
   std::string A, B;
@@ -30,7 +31,7 @@ struct PairMap {
   std::vector<std::string> phases;  // the phases mapped, in database order
   std::size_t invariants = 0;       // solved ones only
   bool boundaries = false;          // whether it holds a tie-line to draw
-  // Why the pair failed, or each change left unsolved.
+  // Why the pair failed, or what it is incomplete without.
   std::vector<std::string> messages;
   std::string json, invariants_csv;  // empty for a failed pair
 };

@@ -194,6 +194,12 @@ std::string to_json(const PhaseMap& map) {
     document["system"]["elements"] = elements;
   }
   if (!map.database.empty()) document["system"]["database"] = map.database;
+  // A map drawn without a phase says so, so that no picture of it looks whole.
+  if (!map.left_out.empty()) {
+    json left_out = json::array();
+    for (const LeftOutPhase& phase : map.left_out) left_out.push_back({{"name", phase.name}, {"reason", phase.reason}});
+    document["system"]["left_out"] = left_out;
+  }
   // A database's comments may be in any encoding; JSON holds UTF-8 only.
   return document.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -228,6 +234,9 @@ PhaseMap map_from_json(std::string_view text) {
       }
     }
     if (system.contains("database")) map.database = system.at("database").get<std::string>();
+    if (system.contains("left_out"))
+      for (const json& phase : system.at("left_out"))
+        map.left_out.push_back({phase.at("name").get<std::string>(), phase.at("reason").get<std::string>(), true});
     map.system.TLOW = whole_number_from(system.at("TLOW"), "\"TLOW\"");
     map.system.THIGH = whole_number_from(system.at("THIGH"), "\"THIGH\"");
     const json& grid = document.at("grid");

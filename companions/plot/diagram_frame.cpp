@@ -88,7 +88,7 @@ PagePoint page_position(const DiagramFrame& frame, double composition, double te
   return {frame.box.left + across * frame.box.width, frame.box.top + (1.0 - up) * frame.box.height};
 }
 
-void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title) {
+void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title, std::string_view subtitle) {
   const FrameBox& box = frame.box;
   const double bottom = box.top + box.height;
   const double right = box.left + box.width;
@@ -153,6 +153,12 @@ void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title
   heading.anchor = TextAnchor::Middle;
   canvas.text("title", {box.left + box.width / 2.0, box.top - 20.0},
               measure.shortened(title, heading.size, false, box.width + 2.0 * kRightMargin), heading);
+  if (subtitle.empty()) return;
+  TextStyle under;
+  under.size = 11.0;
+  under.anchor = TextAnchor::Middle;
+  canvas.text("subtitle", {box.left + box.width / 2.0, box.top - 6.0},
+              measure.shortened(std::string(subtitle), under.size, false, box.width + 2.0 * kRightMargin), under);
 }
 
 }  // namespace plot

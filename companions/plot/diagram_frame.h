@@ -72,6 +72,7 @@ PagePoint page_position(const DiagramFrame& frame, double composition, double te
 
 // The frame, its ticks and their labels, the component names under both ends
 // of the composition axis, the two axis titles, and `title` above.
-void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title);
+// A `subtitle` goes under the title, smaller.
+void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title, std::string_view subtitle = {});
 
 }  // namespace plot

@@ -46,6 +46,15 @@ bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
 
 constexpr double kBand = 8.0;  // pixels
 
+// Whether two boxes, each given by its least and greatest x and y, lie apart:
+// then nothing in one meets anything in the other. A band holds many
+// segments, most of them far to the side of the box or segment asked about,
+// so this cheap test spares the exact one.
+bool apart(double left, double right, double top, double bottom, double left2, double right2, double top2,
+           double bottom2) {
+  return right < left2 || left > right2 || bottom < top2 || top > bottom2;
+}
+
 }  // namespace
 
 bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
@@ -83,33 +92,59 @@ std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
   const double last_band = static_cast<double>(bands_.size() - 1);
   const auto first = static_cast<std::size_t>(std::clamp((top - top_) / kBand, 0.0, last_band));
   const auto last = static_cast<std::size_t>(std::clamp((bottom - top_) / kBand, 0.0, last_band));
+  if (seen_.size() != segments_.size()) seen_.assign(segments_.size(), 0);
+  ++query_;
   for (std::size_t band = first; band <= last; ++band)
-    found.insert(found.end(), bands_[band].begin(), bands_[band].end());
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (const std::size_t k : bands_[band])
+      if (seen_[k] != query_) {
+        seen_[k] = query_;
+        found.push_back(k);
+      }
   return found;
 }
 
 bool LineIndex::crosses(const LabelBox& box) const {
   const std::vector<std::size_t> candidates = near(box.top, box.top + box.height);
-  return std::any_of(candidates.begin(), candidates.end(),
-                     [&](std::size_t k) { return segment_meets_box(segments_[k].first, segments_[k].second, box); });
+  return std::any_of(candidates.begin(), candidates.end(), [&](std::size_t k) {
+    const auto& [a, b] = segments_[k];
+    if (apart(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), box.left,
+              box.left + box.width, box.top, box.top + box.height))
+      return false;
+    return segment_meets_box(a, b, box);
+  });
 }
 
 int LineIndex::crossings(PagePoint a, PagePoint b) const {
   int count = 0;
   for (const std::size_t k : near(std::min(a.y, b.y), std::max(a.y, b.y))) {
-    if (segments_cross(a, b, segments_[k].first, segments_[k].second)) ++count;
+    const auto& [c, d] = segments_[k];
+    if (apart(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), std::min(c.x, d.x),
+              std::max(c.x, d.x), std::min(c.y, d.y), std::max(c.y, d.y)))
+      continue;
+    if (segments_cross(a, b, c, d)) ++count;
   }
   return count;
 }
 
-bool covers(std::vector<PageSlice> slices, const LabelBox& box) {
+std::vector<PageSlice> ordered_slices(std::vector<PageSlice> slices) {
   std::erase_if(slices, [](const PageSlice& s) {
     return !std::isfinite(s.y) || !std::isfinite(s.left) || !std::isfinite(s.right);
   });
-  if (slices.empty()) return false;
   std::sort(slices.begin(), slices.end(), [](const PageSlice& a, const PageSlice& b) { return a.y < b.y; });
+  return slices;
+}
+
+bool covers(const std::vector<PageSlice>& given, const LabelBox& box) {
+  const auto finite = [](const PageSlice& s) {
+    return std::isfinite(s.y) && std::isfinite(s.left) && std::isfinite(s.right);
+  };
+  const bool ordered =
+      std::all_of(given.begin(), given.end(), finite) &&
+      std::is_sorted(given.begin(), given.end(), [](const PageSlice& a, const PageSlice& b) { return a.y < b.y; });
+  std::vector<PageSlice> copy;
+  if (!ordered) copy = ordered_slices(given);
+  const std::vector<PageSlice>& slices = ordered ? given : copy;
+  if (slices.empty()) return false;
   const double top = std::max(box.top, slices.front().y);
   const double bottom = std::min(box.top + box.height, slices.back().y);
   if (top > bottom) return false;

@@ -28,8 +28,13 @@ struct LabelBox {
 
 bool overlap(const LabelBox& a, const LabelBox& b);
 
+// The slices of a field as covers() takes them: the finite ones, by height.
+std::vector<PageSlice> ordered_slices(std::vector<PageSlice> slices);
+
 // Whether the field given by `slices` (in any order) covers part of the box.
-bool covers(std::vector<PageSlice> slices, const LabelBox& box);
+// A label is tried at many places against the same fields: slices already
+// ordered_slices() are taken as they are, without a copy.
+bool covers(const std::vector<PageSlice>& slices, const LabelBox& box);
 
 // Whether any segment of the polyline passes through the box.
 bool crosses(const std::vector<PagePoint>& line, const LabelBox& box);
@@ -51,6 +56,10 @@ class LineIndex {
   std::vector<std::pair<PagePoint, PagePoint>> segments_;
   std::vector<std::vector<std::size_t>> bands_;  // the segments reaching into each band
   double top_ = 0.0;
+  // The query that last found each segment, so that one found in several
+  // bands counts once without sorting what near() finds.
+  mutable std::vector<std::size_t> seen_;
+  mutable std::size_t query_ = 0;
 };
 
 // Whether the segments from a to b and from c to d cross.

@@ -12,6 +12,8 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/input_error.h"
+#include "cli/memory_reserve.h"
+#include "files/exit_cleanup.h"
 #include "files/output_file.h"
 #include "plot/database_phases.h"
 #include "plot/font_caches.h"
@@ -61,12 +63,25 @@ std::string draw(const Options& options) {
       plot.axes.component_a = map.elements[0];
       plot.axes.component_b = map.elements[1];
     }
-    if (!options.masses_given && map.masses[0] > 0.0 && map.masses[1] > 0.0) {
-      plot.axes.mass_A = map.masses[0];
-      plot.axes.mass_B = map.masses[1];
+    if (!options.masses_given && plot.axes.weight_percent) {
+      // The map's masses are a stranger's numbers, held to what --masses is.
+      const double A = map.masses[0], B = map.masses[1];
+      if (!(A > 0.0 && B > 0.0) || plot::masses_too_far_apart(A, B))
+        throw cli::InputError(
+            plot::input_name(options.input_path),
+            "its molar masses of " + map.elements[0] + " and " + map.elements[1] +
+                " are not both above 0 and within 1000 times of each other; --wt needs --masses MA,MB");
+      plot.axes.mass_A = A;
+      plot.axes.mass_B = B;
     }
   } else if (plot.axes.weight_percent && !options.masses_given) {
     throw cli::UsageError(kMissingMasses);
+  }
+  // A map without a phase its database has, for want of the phase's model,
+  // is not the whole diagram, and its picture says so.
+  if (!map.left_out.empty() && !options.quiet_omissions) {
+    plot.subtitle = "without";
+    for (std::size_t k = 0; k < map.left_out.size(); ++k) plot.subtitle += (k == 0 ? " " : ", ") + map.left_out[k].name;
   }
   if (options.question) {
     if (!map.elements.empty()) plot::restore_database_phases(map, plot::input_name(options.input_path));
@@ -86,6 +101,8 @@ std::string draw(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::keep_memory_reserve();
+  files::clean_up_on_signals();
   const cli::Program& program = plot::kProgram;
   std::optional<Options> parsed;
   try {

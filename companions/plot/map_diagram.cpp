@@ -167,7 +167,7 @@ class MapDrawing {
       const double baseline = label.box.top + (label.box.height + box.ascent - box.descent) / 2.0;
       canvas.text(label.role, {label.box.left + label.box.width / 2.0, baseline}, label.text, label_style);
     }
-    draw_axes(canvas, frame, options_.title);
+    draw_axes(canvas, frame, options_.title, options_.subtitle);
     if (!layout.legend.empty()) draw_legend(canvas, frame, layout.legend);
     if (rows_) draw_summary(canvas, frame);
     return frame;

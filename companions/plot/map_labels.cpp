@@ -91,7 +91,7 @@ std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const Diagra
     directions.emplace_back(std::cos(angle), std::sin(angle));
   }
   std::vector<std::vector<PageSlice>> shaded_fields;
-  for (const Field& field : two_phase) shaded_fields.push_back(slices_of(frame, field));
+  for (const Field& field : two_phase) shaded_fields.push_back(ordered_slices(slices_of(frame, field)));
   std::optional<LeaderLabel> best;
   std::tuple<int, bool, double> best_score{};
   for (const PagePoint inside : anchors) {

@@ -30,6 +30,8 @@ const std::string_view kHelp =
     "  -o, --output PATH    the picture to write (default \"diagram.svg\"); its\n"
     "                       extension chooses the format: .svg, .png or .pdf\n"
     "  --title TEXT         the title above the diagram (default \"Phase diagram\")\n"
+    "  --quiet-omissions    no \"without PHASE, ...\" under the title of a map\n"
+    "                       that leaves out phases whose model is missing\n"
     "  --rows RESULTS       with a map: draw the program's rows from RESULTS over\n"
     "                       it, tie-lines the check finds metastable or out of\n"
     "                       place in red, and the check's summary below (rows\n"
@@ -77,6 +79,8 @@ CLI::Validator reads(Parse parse, std::string message) {
 
 }  // namespace
 
+bool masses_too_far_apart(double A, double B) { return std::max(A, B) > kMostMassRatio * std::min(A, B); }
+
 std::optional<Options> parse_options(int argc, char** argv) {
   Options o;
   CLI::App app;
@@ -97,6 +101,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
         o.components_given = true;
       });
   app.add_flag("--celsius", o.plot.axes.celsius);
+  app.add_flag("--quiet-omissions", o.quiet_omissions);
   CLI::Option* wt = app.add_flag("--wt", o.plot.axes.weight_percent);
   CLI::Option* masses =
       app.add_option("--masses")
@@ -130,10 +135,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
         return "only one file can be drawn, but " + second + " is a second";
       }) == cli::Parsed::help)
     return std::nullopt;
-  // One mass that dwarfs the other would crowd the whole diagram into one
-  // end of the weight-percent axis.
-  if (o.masses_given && std::max(o.plot.axes.mass_A, o.plot.axes.mass_B) >
-                            kMostMassRatio * std::min(o.plot.axes.mass_A, o.plot.axes.mass_B))
+  if (o.masses_given && masses_too_far_apart(o.plot.axes.mass_A, o.plot.axes.mass_B))
     throw cli::UsageError(
         "--masses: one molar mass is more than 1000 times the other; in weight percent the whole "
         "diagram would crowd into one end of the axis");

@@ -30,7 +30,14 @@ struct Options {
   std::optional<PictureQuestion> question;
   bool title_given = false;
   bool size_given = false;
+  // Whether a map drawn without some of its database's phases keeps quiet
+  // about them under the title.
+  bool quiet_omissions = false;
 };
+
+// One molar mass that dwarfs the other (more than 1000 times) would crowd the
+// whole diagram into one end of the weight-percent axis.
+bool masses_too_far_apart(double A, double B);
 
 // The options `argv` gives, or nothing when it asks for the help. Throws
 // cli::UsageError for a mistake.

@@ -10,6 +10,7 @@ namespace plot {
 
 struct PlotOptions {
   std::string title = "Phase diagram";
+  std::string subtitle;  // under the title, smaller; none when empty
   PageSize page;
   AxisOptions axes;
 };

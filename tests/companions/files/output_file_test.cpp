@@ -146,6 +146,18 @@ TEST(StagedFile, LeavesEachTargetWholeOrAsItWasAndNothingTemporary) {
        1,
        "locked/out.csv: Permission denied\n",
        {{"locked", "folder"}, {"locked/out.csv", "previous contents\n"}}},
+      // Ended by a signal with every file staged: the signal's own end, and
+      // no temporary file left.
+      {"SIGTERM while staged",
+       {"--signal", "TERM", "a.csv", "1\n", "out.csv", "new\n"},
+       older_file,
+       false,
+       0,
+       -1,
+       "",
+       {{"out.csv", "previous contents\n"}}},
+      {"SIGINT while staged", {"--signal", "INT", "out.csv", "new\n"}, {}, false, 0, -1, "", {}},
+      {"SIGHUP while staged", {"--signal", "HUP", "out.csv", "new\n"}, {}, false, 0, -1, "", {}},
       // As an unprivileged user, so that a writer that did rename could not
       // replace the machine's /dev/null.
       {"a device is written in place, never renamed over", {"/dev/null", "new\n"}, {}, true, 0, 0, "", {}},

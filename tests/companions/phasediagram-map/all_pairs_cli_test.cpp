@@ -1,7 +1,7 @@
 // phasediagram-map --all-pairs on a database of three elements, run as a user
 // runs it in a temporary folder: the files of every pair and the index, the
 // same for any number of threads, and every refusal with what stays on disk.
-// The suite's name puts the threaded runs under ThreadSanitizer in CI.
+// The suite's name puts the runs of several jobs under ThreadSanitizer in CI.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -187,10 +187,16 @@ TEST(AllPairs, OptionsThatDoNotApplyAreRefusedBeforeAnythingIsWritten) {
       {"a question", {"abc.tdb", "--all-pairs", "maps", "--at", "500,0.5"}, answer_file_only},
       {"no jobs",
        {"abc.tdb", "--all-pairs", "maps", "--jobs", "0"},
-       "phasediagram-map: --jobs: \"0\" is not a whole number above 0\n"},
+       "phasediagram-map: --jobs: \"0\" is not a whole number from 1 to 1024\n"},
+      {"more jobs than the program's threads",
+       {"abc.tdb", "--all-pairs", "maps", "--jobs", "1025"},
+       "phasediagram-map: --jobs: \"1025\" is not a whole number from 1 to 1024\n"},
+      {"no time for a pair",
+       {"abc.tdb", "--all-pairs", "maps", "--pair-seconds", "0"},
+       "phasediagram-map: --pair-seconds must be above 0 and at most 604800\n"},
       {"jobs alone",
        {"abc.tdb", "--elements", "A,B", "--jobs", "2"},
-       "phasediagram-map: --jobs and --pairs apply to --all-pairs\n"},
+       "phasediagram-map: --jobs, --pairs and --pair-seconds apply to --all-pairs\n"},
       {"no such pair",
        {"abc.tdb", "--all-pairs", "maps", "--pairs", "A-B,A-D"},
        "phasediagram-map: --pairs: \"A-D\" is no pair A-B of the database's elements\n"},
@@ -243,14 +249,15 @@ TEST(AllPairs, AFolderThatCannotBeWrittenEndsWithStatusOneAndKeepsItsIndex) {
        "locked/maps",
        "phasediagram-map: locked/maps: cannot be made: Permission denied\n",
        {}},
+      // Without an index that says what is in the folder, nothing is mapped.
       {"index that is a folder",
        [](const fs::path& work) {
          fs::create_directories(work / "maps/index.csv");
          fs::permissions(work / "maps", fs::perms::all);
        },
        "maps",
-       kPairFailures + "phasediagram-map: maps/index.csv: cannot be written: Is a directory\n",
-       {"A-B-invariants.csv", "A-B.json", "A-B.png", "index.csv"}},
+       "phasediagram-map: maps/index.csv: cannot be written: Is a directory\n",
+       {"index.csv"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,7 +278,7 @@ TEST(AllPairs, AFolderThatCannotBeWrittenEndsWithStatusOneAndKeepsItsIndex) {
     fs::permissions(written.parent_path(), fs::perms::owner_all, fs::perm_options::add);
     if (fs::exists(written)) fs::permissions(written, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(fs::exists(written) ? e2e::folder_entries(written) : std::vector<std::string>{}, c.left);
-    if (c.left == std::vector<std::string>{"index.csv"}) {
+    if (c.left == std::vector<std::string>{"index.csv"} && fs::is_regular_file(written / "index.csv")) {
       EXPECT_EQ(file(written / "index.csv"), "an older index\n");
     }
   }

@@ -220,3 +220,27 @@ TEST(MapCliFaults, HelpThatCannotBeWrittenFails) {
 }
 
 }  // namespace
+
+// A file-size limit (ulimit -f) fails the write instead of ending either
+// companion, and the message says so; no temporary file stays.
+TEST(MapCliFaults, AFileSizeLimitIsReportedAndNothingIsLeftBehind) {
+  const std::string lens = test_support::source_file("examples/ideal-lens.txt");
+  e2e::RunOptions map_options;
+  map_options.file_size_limit = 2048;
+  const e2e::ProgramRun map = run_map({"lens.txt", "--json", "m.json"}, {{"lens.txt", lens}}, map_options);
+  EXPECT_EQ(map.err, "phasediagram-map: m.json: cannot be written: File too large\n");
+  EXPECT_EQ(map.status, 2);
+  EXPECT_EQ(e2e::folder_entries(map.folder), (std::vector<std::string>{"lens.txt"}));
+
+  const e2e::ProgramRun json = run_map({"lens.txt", "--json", "-"}, {{"lens.txt", lens}});
+  ASSERT_EQ(json.status, 0);
+  e2e::RunOptions plot;
+  plot.executable = PHASEDIAGRAM_PLOT_EXE;
+  plot.arguments = {"m.json", "-o", "m.png"};
+  plot.file_size_limit = 2048;
+  plot.prepare = [&](const std::filesystem::path& folder) { e2e::write_file(folder / "m.json", json.out); };
+  const e2e::ProgramRun drawn = e2e::run_program("", plot);
+  EXPECT_EQ(drawn.err, "phasediagram-plot: cannot write m.png: File too large\n");
+  EXPECT_EQ(drawn.status, 1);
+  EXPECT_EQ(e2e::folder_entries(drawn.folder), (std::vector<std::string>{"m.json"}));
+}
