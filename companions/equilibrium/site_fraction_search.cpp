@@ -228,7 +228,10 @@ bool SiteFractionSearch::newton(std::vector<double>& y, const std::vector<bool>&
         slope += at.gradient[vars[i]] * d[i];
         for (std::size_t j = 0; j < p; ++j) curvature += d[i] * at.hessian[vars[i] * n + vars[j]] * d[j];
       }
-      if ((curvature > 0.0 && slope <= 0.0) || stiffen > kSiteMostStiffening) {
+      // A slope within the rounding of g says nothing of the direction:
+      // stiffening then would only shift the multipliers.
+      const bool noise = std::abs(slope) <= kSiteEnergyRounding * (std::abs(g) + energy_->RT());
+      if ((curvature > 0.0 && slope <= 0.0) || noise || stiffen > kSiteMostStiffening) {
         lambda = constrained ? -r[p + rows - 1] : 0.0;
         predicted = slope;
         break;
@@ -266,7 +269,6 @@ bool SiteFractionSearch::newton(std::vector<double>& y, const std::vector<bool>&
     std::swap(at, next);
     g = at.g;
     moved = true;
-    if (largest * alpha <= kSiteRelativeStep) return true;
   }
   return moved;
 }
