@@ -9,7 +9,9 @@
 // per formula unit (vacancies are no atoms). How many sublattices mix makes
 // the model: none, a compound (compound_phase.h); one, a solution
 // (solution_phase.h); two, G the least over their site fractions
-// (two_sublattice_phase.h). sublattice_phase() builds the right one.
+// (two_sublattice_phase.h); vacancies mixing with atoms, more sublattices or
+// magnetism beside two mixing ones, G the least over all site fractions
+// (many_sublattice_phase.h). sublattice_phase() builds the right one.
 // R = 8.31451 J/(mol·K), the gas constant of assessed databases.
 #pragma once
 
