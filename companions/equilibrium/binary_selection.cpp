@@ -37,8 +37,7 @@ tdb::PhaseDescription cut_down(const tdb::DatabaseDescription& db, const tdb::Ph
                                const std::string& A, const std::string& B) {
   tdb::PhaseDescription cut = phase;
   cut.parameters.clear();
-  int mixing = 0;
-  bool atoms = false;
+  bool atoms = false, has_A = false, has_B = false, vacancies_mix = false;
   for (std::size_t s = 0; s < phase.species.size(); ++s) {
     std::vector<std::string> kept;
     for (const std::string& name : phase.species[s]) {
@@ -46,15 +45,16 @@ tdb::PhaseDescription cut_down(const tdb::DatabaseDescription& db, const tdb::Ph
       if (!element.empty() && std::find(kept.begin(), kept.end(), element) == kept.end()) kept.push_back(element);
     }
     if (kept.empty()) throw Unsupported{"other elements only (sublattice " + std::to_string(s + 1) + ")"};
-    const bool vacancy = std::find(kept.begin(), kept.end(), kVacancy) != kept.end();
-    if (vacancy && kept.size() > 1)
-      throw Unsupported{"vacancies mixing with atoms (sublattice " + std::to_string(s + 1) + ")"};
-    if (!vacancy) atoms = true;
-    if (kept.size() == 2) ++mixing;
+    if (std::any_of(kept.begin(), kept.end(), is_atom)) atoms = true;
+    has_A = has_A || std::find(kept.begin(), kept.end(), A) != kept.end();
+    has_B = has_B || std::find(kept.begin(), kept.end(), B) != kept.end();
+    vacancies_mix = vacancies_mix || (kept.size() > 1 && std::find(kept.begin(), kept.end(), kVacancy) != kept.end());
     cut.species[s] = kept;
   }
   if (!atoms) throw Unsupported{"no atoms, vacancies only"};
-  if (mixing > 2) throw Unsupported{"mixing on more than two sublattices"};
+  // Such a phase is a point in x whose energy is still a minimum over its
+  // fractions: neither a compound nor a phase with a range.
+  if (vacancies_mix && !(has_A && has_B)) throw Unsupported{"vacancies mixing with one element alone"};
 
   for (const tdb::PhaseParameter& parameter : phase.parameters) {
     tdb::PhaseParameter p = parameter;
@@ -66,14 +66,13 @@ tdb::PhaseDescription cut_down(const tdb::DatabaseDescription& db, const tdb::Ph
         applies = applies && !name.empty();
       }
       if (list.size() > 1) ++interactions;
-      if (list.size() > 2 && applies) applies = false;  // a third species, absent here
     }
     if (!applies) continue;
+    const std::string where = " (line " + std::to_string(p.line) + ")";
+    if (std::any_of(p.species.begin(), p.species.end(), [](const auto& list) { return list.size() > 2; }))
+      throw Unsupported{"an interaction of three species on one sublattice" + where};
     if (interactions > 1 && p.order > 0)
-      throw Unsupported{"a reciprocal interaction of order " + std::to_string(p.order) + " (line " +
-                        std::to_string(p.line) + ")"};
-    if (p.quantity != tdb::PhaseQuantity::gibbs_energy && mixing == 2)
-      throw Unsupported{"magnetic ordering with mixing on two sublattices"};
+      throw Unsupported{"a reciprocal interaction of order " + std::to_string(p.order) + where};
     cut.parameters.push_back(std::move(p));
   }
 

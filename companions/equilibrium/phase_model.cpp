@@ -6,6 +6,7 @@
 
 #include "equilibrium/answer_file_phase.h"
 #include "equilibrium/compound_phase.h"
+#include "equilibrium/many_sublattice_phase.h"
 #include "equilibrium/solution_phase.h"
 #include "equilibrium/two_sublattice_phase.h"
 
@@ -15,6 +16,7 @@ double PhaseModel::leaving_slope(int, double) const { return std::nan(""); }
 
 std::shared_ptr<const SublatticePhase> sublattice_phase(const tdb::PhaseDescription& phase, const std::string& A,
                                                         const std::string& B) {
+  if (needs_many_sublattices(phase)) return std::make_shared<const ManySublatticePhase>(phase, A, B);
   SublatticeLayout layout = sublattice_layout(phase, A);
   switch (layout.mixing) {
     case 0:

@@ -2,8 +2,8 @@
 // temperature, and its state at a point (x, T) with the temperature
 // derivatives the point, path and solidification calculations need. Each
 // model is a type of its own (answer_file_phase.h, compound_phase.h,
-// solution_phase.h, two_sublattice_phase.h); phase_models() builds the right
-// one for each phase of a system.
+// solution_phase.h, two_sublattice_phase.h, many_sublattice_phase.h);
+// phase_models() builds the right one for each phase of a system.
 //
 // Units: x the mole fraction of B, T in K, energies J/mol.
 #pragma once

@@ -1,6 +1,7 @@
 #include "equilibrium/sublattice_phase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -66,6 +67,21 @@ SublatticePhase::SublatticePhase(const tdb::PhaseDescription& phase, SublatticeL
     }
     if (applies) terms_.push_back(std::move(term));
   }
+}
+
+SublatticePhase::SublatticePhase(const tdb::PhaseDescription& phase, std::pair<double, double> range)
+    : name_(phase.name), liquid_(phase.liquid), x_min_(range.first), x_max_(range.second), magnetic_(phase.magnetic) {}
+
+std::vector<double> bends_about(std::vector<double> points) {
+  std::vector<double> grid;
+  for (double x : points) {
+    if (!(x > 0.0 && x < 1.0)) continue;
+    grid.push_back(x);
+    for (int half = 6; half <= 20; ++half)
+      for (double side : {-1.0, 1.0})
+        if (const double near = x + side * std::pow(10.0, -half / 2.0); near > 0.0 && near < 1.0) grid.push_back(near);
+  }
+  return grid;
 }
 
 std::vector<double> SublatticePhase::ordered_compositions() const {

@@ -9,7 +9,9 @@
 // per formula unit (vacancies are no atoms). How many sublattices mix makes
 // the model: none, a compound (compound_phase.h); one, a solution
 // (solution_phase.h); two, G the least over their site fractions
-// (two_sublattice_phase.h). sublattice_phase() builds the right one.
+// (two_sublattice_phase.h); vacancies mixing with atoms, more sublattices or
+// magnetism beside two mixing ones, G the least over all site fractions
+// (many_sublattice_phase.h). sublattice_phase() builds the right one.
 // R = 8.31451 J/(mol·K), the gas constant of assessed databases.
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "equilibrium/magnetic_energy.h"
@@ -103,6 +106,9 @@ class SublatticePhase : public PhaseModel {
   // `phase` as select_binary cut it down: species A, B or VA only.
   SublatticePhase(const tdb::PhaseDescription& phase, SublatticeLayout layout, const std::string& A,
                   const std::string& B);
+  // For a model that keeps its own terms: the name, the kind, the magnetic
+  // ordering and the range [first, second] only.
+  SublatticePhase(const tdb::PhaseDescription& phase, std::pair<double, double> range);
   SublatticeSums sums_at(double T) const;
   const SublatticeLayout& layout() const { return layout_; }
 
@@ -120,6 +126,11 @@ class SublatticePhase : public PhaseModel {
   std::vector<Term> terms_;
   std::optional<tdb::MagneticOrdering> magnetic_;
 };
+
+// `points` (compositions where a phase bends sharply) inside (0, 1), with
+// half decades about each from 1e-3 to 1e-10: a tangent from a grid point a
+// thousandth away need not converge there.
+std::vector<double> bends_about(std::vector<double> points);
 
 // The model of `phase` (as select_binary cut it down) for the elements A and
 // B. Throws std::invalid_argument for a phase no model takes.

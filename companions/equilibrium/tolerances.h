@@ -158,4 +158,43 @@ inline constexpr double kNarrowestSiteInterval = 1e-9;
 // far more.
 inline constexpr double kCarriedTangent = 1e-4;
 
+// --- The site-fraction minimum of a phase on any number of sublattices ---
+
+// At most this many lattice points over all the sublattices' fractions are
+// evaluated once per temperature as starts: a few thousand evaluations of a
+// phase's energy cost about what the envelope spends on its grid, and put
+// about five points along each of four free fractions.
+inline constexpr int kSiteSamples = 2000;
+// Nor finer than this many steps on any sublattice: a phase of one or two
+// free fractions is covered closer than any assessed ordering needs.
+inline constexpr int kSiteMostSpacing = 40;
+// The samples nearest in x that may start a search at one composition, and
+// how many of them are tried: enough to hold every distinct ordering the
+// lattice sees near x, few enough that a composition costs a few searches.
+inline constexpr int kSiteWindow = 24;
+inline constexpr int kSiteTries = 3;
+// A sample is tried only where its energy, carried to x, lies this far
+// (in units of R·T) below the minimum found from the previous composition:
+// one that does not is in that minimum's basin or above it.
+inline constexpr double kSiteBelowFound = 1e-3;
+// Newton's steps per search: from a sample or a neighbouring composition the
+// quadratic convergence takes under ten; the rest is for steps held back at
+// a fraction's 0.
+inline constexpr int kSiteNewtonIterations = 60;
+// A step goes at most this share of the way to a fraction's 0: a fraction
+// may fall a hundredfold in one step and never reach 0.
+inline constexpr double kSiteBoundaryShare = 0.99;
+// Steps end where no fraction moves by more than this share of itself: G′ is
+// then good to about this much of R·T.
+inline constexpr double kSiteRelativeStep = 1e-11;
+// A step whose predicted fall in g is below this share of |g| + R·T is in
+// the rounding of g (about 1e-16 of it, summed over a few dozen terms): it is
+// taken whole rather than halved against noise.
+inline constexpr double kSiteEnergyRounding = 1e-13;
+// A step is halved at most this many times before the search ends there.
+inline constexpr int kSiteHalvings = 40;
+// The entropy's curvature is added to a Hessian not positive along its step
+// in doublings up to this multiple: then the step is taken as it is.
+inline constexpr double kSiteMostStiffening = 1e6;
+
 }  // namespace equilibrium

@@ -110,16 +110,6 @@ PhaseState TwoSublatticePhase::state_at(double x, double T) const { return weigh
 // The ordered compositions, and half decades about each: the phase's G bends
 // so sharply there that a tangent from a grid point a thousandth away need
 // not converge.
-std::vector<double> TwoSublatticePhase::grid_compositions() const {
-  std::vector<double> grid;
-  for (double x : ordered_compositions()) {
-    if (!(x > 0.0 && x < 1.0)) continue;
-    grid.push_back(x);
-    for (int half = 6; half <= 20; ++half)
-      for (double side : {-1.0, 1.0})
-        if (const double near = x + side * std::pow(10.0, -half / 2.0); near > 0.0 && near < 1.0) grid.push_back(near);
-  }
-  return grid;
-}
+std::vector<double> TwoSublatticePhase::grid_compositions() const { return bends_about(ordered_compositions()); }
 
 }  // namespace equilibrium
