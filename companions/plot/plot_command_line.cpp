@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/molar_masses.h"
+#include "cli/phase_label_options.h"
 #include "plot/option_lists.h"
 
 namespace plot {
@@ -42,6 +43,10 @@ const std::string_view kHelp =
     "                       unless the map is of a database, which gives them\n"
     "  --masses MA,MB       the molar masses of A and B, g/mol, for --wt; neither\n"
     "                       more than 1000 times the other\n"
+    "  --label PHASE=TEXT   show PHASE as TEXT (FCC_A1=\u03b1, BCT_A5=\u03b2, LIQUID=L;\n"
+    "                       the far side of a gap as FCC_A1#2=\u03b1\u2032); repeatable\n"
+    "  --labels FILE        the same, one PHASE=TEXT a line ('#' starts a comment);\n"
+    "                       --label wins over it\n"
     "  --size WxH           the page, pixels (PNG, SVG) or points (PDF), from\n"
     "                       320x240 to 10000x10000 (default 720x540); text and\n"
     "                       lines grow with it\n"
@@ -108,6 +113,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
             o.plot.axes.mass_B = read.B;
             o.masses_given = true;
           });
+  cli::add_label_options(app, o.plot.axes.labels);
   app.add_option("--size")
       ->check(reads(parse_page_size, "--size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000"))
       ->each([&](const std::string& value) {
