@@ -209,7 +209,8 @@ std::string render_scheil(const equilibrium::PhaseMap& map, double x, const Plot
       equilibrium_line.push_back(chart.at(shown_temperature(options.axes, at.T), solid));
     }
     for (const equilibrium::ScheilRow& row : scheil)
-      scheil_line.push_back(chart.at(shown_temperature(options.axes, row.T), paths.scheil_solid(row)));
+      if (chart.spans(shown_temperature(options.axes, row.T)))
+        scheil_line.push_back(chart.at(shown_temperature(options.axes, row.T), paths.scheil_solid(row)));
     canvas.stroke_line("equilibrium-solid", equilibrium_line, kEquilibrium, 2.0);
     canvas.stroke_line("scheil", scheil_line, kScheil, 2.0);
     TextStyle style;
