@@ -18,6 +18,7 @@
 #include "plot/input_document.h"
 #include "plot/map_diagram.h"
 #include "plot/map_thinning.h"
+#include "plot/map_window.h"
 #include "plot/picture_file.h"
 #include "plot/plot_command_line.h"
 #include "plot/question_pictures.h"
@@ -67,6 +68,18 @@ std::string draw(const Options& options) {
     }
   } else if (plot.axes.weight_percent && !options.masses_given) {
     throw cli::UsageError(kMissingMasses);
+  }
+  // The window of temperatures shown: the user's, else a database map's own
+  // up to a little above its highest solid (the paths choose their own).
+  const bool path = options.question && (options.question->kind == plot::QuestionKind::Fractions ||
+                                         options.question->kind == plot::QuestionKind::Scheil);
+  if (options.temperature_range && !path) {
+    map = plot::cropped_map(std::move(map), {plot.axes.kelvin(options.temperature_range->first),
+                                             plot.axes.kelvin(options.temperature_range->second)});
+    if (!(map.grid.from < map.grid.to))
+      throw cli::UsageError("--trange: the map holds no temperature between its two ends");
+  } else if (!options.question && !options.rows_path) {
+    if (const auto window = plot::above_liquidus(map)) map = plot::cropped_map(std::move(map), *window);
   }
   if (options.question) {
     if (!map.elements.empty()) plot::restore_database_phases(map, plot::input_name(options.input_path));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "plot/picture_file.h"
@@ -30,7 +31,13 @@ struct Options {
   std::optional<PictureQuestion> question;
   bool title_given = false;
   bool size_given = false;
+  // --trange LO:HI, in the picture's temperature unit.
+  std::optional<std::pair<double, double>> temperature_range;
 };
+
+// The page of --style slide where --size does not give one: a projector's
+// 16:9, with type and lines this much larger than on a page of that size.
+inline constexpr PageSize kSlidePage{1280.0, 720.0, 1.4};
 
 // The options `argv` gives, or nothing when it asks for the help. Throws
 // cli::UsageError for a mistake.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,65 @@ TEST(LecturePictures, PathsSpanTheirOwnTemperaturesAndStateTheirBasis) {
     const svg_reading::LabelledAxis across = svg_reading::axis_of(svg, "tick-x", "x");
     EXPECT_LE(across.last_value, 600.0);
     EXPECT_GT(across.last_value, 520.0);
+  }
+}
+
+TEST(LecturePictures, ADatabasesMapEndsAboveItsLiquidusOrWhereTheUserSays) {
+  // Pb-Sn's map runs to 900 K; Pb melts at 600.6 K, the highest solid.
+  struct Case {
+    std::vector<std::string> options;
+    double lowest_top, highest_top;
+  };
+  const Case cases[] = {
+      {{}, 620.0, 660.0},
+      {{"--trange", "400:500"}, 500.0, 500.0},
+      {{"--celsius", "--trange", "100:200"}, 200.0, 200.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.size());
+    const auto svg = svg_of("pbsn.tdb", "PB,SN", c.options);
+    const svg_reading::LabelledAxis up = svg_reading::axis_of(svg, "tick-t", "y");
+    const double top = up.last_value + (svg_reading::number(with_class(svg, "frame").at(0), "y") - up.last_position) /
+                                           (up.last_position - up.first_position) * (up.last_value - up.first_value);
+    EXPECT_GE(top, c.lowest_top - 0.01);
+    EXPECT_LE(top, c.highest_top + 0.01);
+  }
+}
+
+TEST(LecturePictures, ASlideIsAProjectorsPageWithLargerType) {
+  const auto page = svg_of("pbsn.tdb", "PB,SN", {});
+  const auto slide = svg_of("pbsn.tdb", "PB,SN", {"--style", "slide"});
+  EXPECT_EQ(svg_reading::number(slide.front(), "width"), 1280.0);
+  EXPECT_EQ(svg_reading::number(slide.front(), "height"), 720.0);
+  // Type as large on the page: its size in the drawing times the page's
+  // pixels per unit of the drawing (the view box).
+  const auto tick_pixels = [](const std::vector<xml_check::Element>& svg) {
+    std::istringstream box(svg.front().attributes.at("viewBox"));
+    double left = 0, top = 0, width = 0;
+    box >> left >> top >> width;
+    return svg_reading::number(with_class(svg, "tick-t").at(0), "font-size") *
+           svg_reading::number(svg.front(), "width") / width;
+  };
+  EXPECT_GT(tick_pixels(slide), 1.5 * tick_pixels(page));
+
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--style", "poster"}, "--style takes slide or page, not \"poster\""},
+      {{"--font-scale", "9"}, "--font-scale takes a factor from 0.5 to 4, not \"9\""},
+      {{"--trange", "500:400"}, "--trange takes LO:HI, two temperatures with LO below HI"},
+      {{"--label", "=x"}, "--label: \"=x\" is not PHASE=TEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> arguments = {"map.json"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const e2e::PlotRun plot = e2e::run_plot(arguments, {{"map.json", database_map("pbsn.tdb", "PB,SN")}});
+    EXPECT_EQ(plot.run.status, 2);
+    EXPECT_EQ(plot.run.err, "phasediagram-plot: " + c.message + "\nTry 'phasediagram-plot --help'.\n");
+    EXPECT_FALSE(plot.picture.has_value());
   }
 }
 
