@@ -14,4 +14,13 @@ double Units::mole_fraction(double composition) const {
   return moles_B / (moles_A + moles_B);
 }
 
+// The mass of a mole of atoms of composition x is M(x) = (1 − x)·MA + x·MB,
+// so n moles of a phase at x_p in a mole of alloy at x weigh n·M(x_p) of the
+// alloy's M(x); these shares add up to 1 as the moles do.
+double Units::amount(double moles, double x_phase, double x_alloy) const {
+  if (!weight_percent) return moles;
+  const auto molar_mass = [&](double x) { return (1.0 - x) * mass_A + x * mass_B; };
+  return moles * molar_mass(x_phase) / molar_mass(x_alloy);
+}
+
 }  // namespace cli

@@ -1,9 +1,12 @@
 // The units a companion's user works in, for its tables, its pictures and the
 // values given on its command line: kelvin or degrees Celsius, mole fraction
-// of B or weight percent of B (from the molar masses of A and B).
+// of B or weight percent of B (from the molar masses of A and B), and the
+// names the phases are shown by.
 #pragma once
 
 #include <string>
+
+#include "cli/phase_labels.h"
 
 namespace cli {
 
@@ -15,6 +18,7 @@ struct Units {
   bool weight_percent = false;
   double mass_A = 0.0;  // g/mol; needed for weight percent
   double mass_B = 0.0;
+  PhaseLabels labels;  // empty: every phase by its own name
 
   double temperature(double kelvin) const { return celsius ? kelvin - kZeroCelsius : kelvin; }
   double kelvin(double temperature) const { return celsius ? temperature + kZeroCelsius : temperature; }
@@ -22,6 +26,18 @@ struct Units {
   double composition(double x) const;
   double mole_fraction(double composition) const;
   double largest_composition() const { return weight_percent ? 100.0 : 1.0; }
+  // A phase's amount in these units: `moles` of it (of composition
+  // `x_phase`) per mole of an alloy of composition `x_alloy`, as itself, or
+  // with weight percent as its mass per mass of alloy (the lever rule in
+  // mass). An open amount (NaN) stays open.
+  double amount(double moles, double x_phase, double x_alloy) const;
+
+  // What an amount is: "mole fraction of phase" or "mass fraction of phase";
+  // as a column `name` followed by "_mole_fraction" or "_mass_fraction".
+  std::string amount_basis() const { return weight_percent ? "mass fraction of phase" : "mole fraction of phase"; }
+  std::string amount_column(const std::string& name) const {
+    return name + (weight_percent ? "_mass_fraction" : "_mole_fraction");
+  }
 
   // Column names: "T" or "T_C", and `x_name` with its leading "x" made "w"
   // for weight percent ("x_a" → "w_a").

@@ -111,6 +111,10 @@ inline constexpr double kBulgeOfTolerance = 1e-3;
 inline constexpr double kOnInvariant = 1e-7;
 // The liquidus is bisected to this fraction of its temperature.
 inline constexpr double kLiquidusBracket = 1e-12;
+// The first solid of an alloy is read this far below its liquidus (K): close
+// enough that its composition is the liquidus tie-line's, far enough that
+// the envelope already holds the solid.
+inline constexpr double kBelowLiquidus = 1e-6;
 // An invariant this close (x) to the alloy's composition is the alloy's own
 // (a pure component, a congruent point).
 inline constexpr double kSameComposition = 1e-12;

@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cli/molar_masses.h"
 #include "cli/numbers.h"
+#include "cli/phase_label_options.h"
 
 namespace mapcli {
 
@@ -36,21 +37,30 @@ const std::string_view kHelp =
     "Questions about one alloy (one kind per run; text on standard output, or\n"
     "--csv FILE and, for points, --json FILE instead):\n"
     "  --at T,x             the equilibrium at T and overall composition x: its\n"
-    "                       phases, compositions and amounts, mu and activity of A\n"
-    "                       and B, G, H, S, Cp of each phase and of the mixture;\n"
-    "                       repeatable\n"
+    "                       phases, compositions and amounts (mass fractions with\n"
+    "                       --wt), mu and activity of A and B, G, H, S, Cp of each\n"
+    "                       phase and of the mixture; repeatable; T or x may be a\n"
+    "                       series FROM:TO:STEP (--at 500,0:1:0.02), one table\n"
+    "  --activities T       a_A, a_B, mu_A, mu_B across x at T (or a series of T),\n"
+    "                       x from 0 to 1 by 0.01 (0 to 100 wt% by 1)\n"
     "  --reference PA,PB    the phases whose pure A and pure B have activity 1\n"
     "                       (default: the stable phase of each at T)\n"
     "  --fractions x        the equilibrium path of x over the grid, every\n"
     "                       invariant it meets as a row of its own\n"
     "  --scheil x           the Scheil-Gulliver solidification of x from the top\n"
     "                       of the grid\n"
+    "  --liquidus x         the liquidus and solidus of x and the first solid to\n"
+    "                       form; repeatable, x may be a series FROM:TO:STEP\n"
     "\n"
     "Units, of the tables and of the values given on the command line:\n"
     "  --celsius            temperatures in degrees Celsius (also --from, --to)\n"
     "  --wt                 compositions in weight percent of B; needs --masses\n"
     "                       unless a database gives them\n"
     "  --masses MA,MB       the molar masses of A and B, g/mol\n"
+    "  --label PHASE=TEXT   show PHASE as TEXT in every table (FCC_A1=\u03b1; the far\n"
+    "                       side of a gap as FCC_A1#2=\u03b1\u2032); repeatable\n"
+    "  --labels FILE        the same, one PHASE=TEXT a line ('#' starts a comment);\n"
+    "                       --label wins over it\n"
     "  -h, --help           print this help and exit\n"
     "\n"
     "A TDB database in place of the answer file (told by its content):\n"
@@ -151,9 +161,13 @@ std::optional<Options> parse_options(int argc, char** argv) {
   CLI::Option* reference = text("--reference", o.questions.reference);
   CLI::Option* fractions = text("--fractions", o.questions.fractions);
   CLI::Option* scheil = text("--scheil", o.questions.scheil);
+  CLI::Option* liquidus =
+      app.add_option("--liquidus")->each([&](const std::string& value) { o.questions.liquidus.push_back(value); });
+  CLI::Option* activities = text("--activities", o.questions.activities);
 
   app.add_flag("--celsius", o.units.celsius);
   app.add_flag("--wt", o.units.weight_percent);
+  cli::add_label_options(app, o.units.labels);
   CLI::Option* masses =
       app.add_option("--masses")->check(cli::checked(masses_problem))->each([&](const std::string& value) {
         const cli::MolarMasses read = *cli::read_molar_masses(value).masses;
@@ -191,13 +205,14 @@ std::optional<Options> parse_options(int argc, char** argv) {
       "--all-pairs writes every pair's files into its folder: not with --elements, --show, --csv, --invariants or "
       "--json";
   const std::string database_only =
-      "--all-pairs maps a database: --check, --names, --liquid, --masses, --at, --fractions and --scheil do not apply";
+      "--all-pairs maps a database: --check, --names, --liquid, --masses, --at, --activities, --fractions, --scheil "
+      "and --liquidus do not apply";
   std::vector<cli::Relation> relations = {{jobs, all_pairs, false, only_all_pairs},
                                           {pairs, all_pairs, false, only_all_pairs},
                                           {pair_seconds, all_pairs, false, only_all_pairs}};
   for (CLI::Option* other : {elements, show, csv, invariants, json})
     relations.push_back({all_pairs, other, true, own_folder});
-  for (CLI::Option* other : {check, names, liquid, masses, at, reference, fractions, scheil})
+  for (CLI::Option* other : {check, names, liquid, masses, at, reference, fractions, scheil, liquidus, activities})
     relations.push_back({all_pairs, other, true, database_only});
 
   if (cli::parse(app, argc, argv, relations, [](const std::string& second) {

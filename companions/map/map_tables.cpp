@@ -14,22 +14,24 @@ std::string shortest(double value) {
   return std::string(text, written.ptr);
 }
 
-std::string phase_label(const equilibrium::System& system, int phase, bool by_name) {
+std::string phase_label(const equilibrium::System& system, int phase, bool by_name, const cli::PhaseLabels& labels) {
   if (by_name && phase >= 1 && std::size_t(phase) <= system.phases.size())
-    return system.phases[std::size_t(phase - 1)].name;
+    return labels.shown(system.phases[std::size_t(phase - 1)].name);
   return std::to_string(phase);
 }
 
-std::string set_label(const equilibrium::System& system, int phase, bool by_name, bool second) {
-  std::string label = phase_label(system, phase, by_name);
+std::string set_label(const equilibrium::System& system, int phase, bool by_name, bool second,
+                      const cli::PhaseLabels& labels) {
+  if (!by_name || !second) return phase_label(system, phase, by_name, labels);
   const bool database = phase >= 1 && std::size_t(phase) <= system.phases.size() &&
                         system.phases[std::size_t(phase - 1)].model != nullptr;
-  return second && database ? label + "#2" : label;
+  const std::string& name = system.phases[std::size_t(phase - 1)].name;
+  return labels.shown(database ? name + "#2" : name);
 }
 
 std::string listed_label(const std::vector<equilibrium::PhaseAtPoint>& phases, std::size_t k,
-                         const equilibrium::System& system, bool by_name) {
-  return set_label(system, phases[k].phase, by_name, k > 0 && phases[k].phase == phases[k - 1].phase);
+                         const equilibrium::System& system, bool by_name, const cli::PhaseLabels& labels) {
+  return set_label(system, phases[k].phase, by_name, k > 0 && phases[k].phase == phases[k - 1].phase, labels);
 }
 
 namespace {
@@ -52,9 +54,9 @@ std::string linear_text(const equilibrium::Linear& value) {
 std::string tielines_csv(const equilibrium::PhaseMap& map, bool by_name, const cli::Units& units) {
   std::string csv = units.T_column() + ",phase_a," + units.x_column("x_a") + ",phase_b," + units.x_column("x_b") + "\n";
   for (const equilibrium::TieLine& t : map.tielines)
-    csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name) + "," +
+    csv += shortest(units.temperature(t.T)) + "," + phase_label(map.system, t.phase_a, by_name, units.labels) + "," +
            composition_text(t.x_a, t.y_a, units) + "," +
-           set_label(map.system, t.phase_b, by_name, t.phase_a == t.phase_b) + "," +
+           set_label(map.system, t.phase_b, by_name, t.phase_a == t.phase_b, units.labels) + "," +
            composition_text(t.x_b, t.y_b, units) + "\n";
   return csv;
 }
@@ -71,7 +73,7 @@ std::string invariants_csv(const equilibrium::PhaseMap& map, bool by_name, const
     csv += "," + std::string(equilibrium::kind_name(invariant.kind)) + ",";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
       csv += (k ? ";" : "") + set_label(map.system, invariant.phases[k], by_name,
-                                        k > 0 && invariant.phases[k] == invariant.phases[k - 1]);
+                                        k > 0 && invariant.phases[k] == invariant.phases[k - 1], units.labels);
     csv += ",";
     const bool complements = invariant.complements.size() == invariant.compositions.size();
     for (std::size_t k = 0; k < invariant.compositions.size(); ++k)

@@ -17,18 +17,21 @@ namespace mapcli {
 // The shortest decimal form that reads back to the same double.
 std::string shortest(double value);
 
-// The name of a phase numbered from 1, or its number when not `by_name`.
-std::string phase_label(const equilibrium::System& system, int phase, bool by_name);
+// The name of a phase numbered from 1 as `labels` show it, or its number when
+// not `by_name`.
+std::string phase_label(const equilibrium::System& system, int phase, bool by_name,
+                        const cli::PhaseLabels& labels = {});
 
 // The label of `phase` where it is the `second` of two sets of one phase, the
 // far side of its own miscibility gap: a database names it as its second
 // composition set, "FCC_A1#2"; an answer file repeats the name.
-std::string set_label(const equilibrium::System& system, int phase, bool by_name, bool second);
+std::string set_label(const equilibrium::System& system, int phase, bool by_name, bool second,
+                      const cli::PhaseLabels& labels = {});
 
 // The k-th phase of a list in order of composition, the far side of a gap
 // named as its second set.
 std::string listed_label(const std::vector<equilibrium::PhaseAtPoint>& phases, std::size_t k,
-                         const equilibrium::System& system, bool by_name);
+                         const equilibrium::System& system, bool by_name, const cli::PhaseLabels& labels = {});
 
 // "T,phase_a,x_a,phase_b,x_b", one line per tie-line in the map's order.
 // Phases by number from 1, or by name when `by_name`; temperatures and

@@ -13,18 +13,20 @@
 
 namespace mapcli {
 
-// One line per phase at each temperature: T,phase,x_phase,amount,invariant;
-// at an invariant the amount is empty and the invariant's kind given.
-std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system,
+// One line per phase at each temperature of the path of the alloy x:
+// T,phase,x_phase,phase_mole_fraction,invariant (phase_mass_fraction in
+// weight percent); at an invariant the amount is empty and its kind given.
+std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system, double x,
                           bool by_name, const cli::Units& units);
 std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system, double x,
                            const cli::Units& units);
 
-// T,x_liquid,solid_fraction,solid_phase,rest_freezes; solid_phase empty
+// T,x_liquid,solid_mole_fraction,solid_phase,rest_freezes (the solid's
+// solid_mass_fraction in weight percent); solid_phase empty
 // above the liquidus and on the last row, rest_freezes 1 on the last row
 // when the rest of the liquid freezes there.
-std::string scheil_csv(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, bool by_name,
-                       const cli::Units& units);
+std::string scheil_csv(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, double x,
+                       bool by_name, const cli::Units& units);
 std::string scheil_text(const std::vector<equilibrium::ScheilRow>& rows, const equilibrium::System& system, double x,
                         const cli::Units& units);
 

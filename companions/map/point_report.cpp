@@ -11,7 +11,9 @@ namespace mapcli {
 
 namespace {
 
-std::string name_of(const equilibrium::System& system, int phase) { return phase_label(system, phase, true); }
+std::string name_of(const equilibrium::System& system, int phase, const cli::Units& units) {
+  return phase_label(system, phase, true, units.labels);
+}
 
 std::string padded(std::string text, std::size_t width) {
   // Width in characters as seen, not bytes: "·" and "°" take two bytes.
@@ -21,9 +23,11 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-std::string phases_line(const equilibrium::PointEquilibrium& p, const equilibrium::System& system) {
+std::string phases_line(const equilibrium::PointEquilibrium& p, const equilibrium::System& system,
+                        const cli::Units& units) {
   std::string line;
-  for (std::size_t k = 0; k < p.phases.size(); ++k) line += (k ? " + " : "") + listed_label(p.phases, k, system, true);
+  for (std::size_t k = 0; k < p.phases.size(); ++k)
+    line += (k ? " + " : "") + listed_label(p.phases, k, system, true, units.labels);
   return line;
 }
 
@@ -41,50 +45,55 @@ std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points
     text += "At " + readable(units.temperature(p.T), 10) + " " + units.T_unit() + ", " + units.x_unit() + " = " +
             readable(units.composition(p.x), 10) + ": ";
     if (p.invariant) {
-      text += "on the " + std::string(equilibrium::kind_name(*p.invariant)) + " line, " + phases_line(p, system) +
+      text += "on the " + std::string(equilibrium::kind_name(*p.invariant)) + " line, " +
+              phases_line(p, system, units) +
               "; the amounts are open (the lever rule leaves them to the path that led here)\n";
     } else {
-      text += (p.phases.size() == 1 ? "one phase, " : "two phases, ") + phases_line(p, system) + "\n";
+      text += (p.phases.size() == 1 ? "one phase, " : "two phases, ") + phases_line(p, system, units) + "\n";
     }
-    text += "  " + padded("phase", 12) + padded(units.x_unit(), 14) + padded("amount", 12) + padded("G", 14) +
-            padded("H", 14) + padded("S", 12) + "Cp\n";
+    text += "  " + padded("phase", 12) + padded(units.x_unit(), 14) +
+            padded(units.weight_percent ? "mass frac." : "mole frac.", 12) + padded("G", 14) + padded("H", 14) +
+            padded("S", 12) + "Cp\n";
     for (std::size_t k = 0; k < p.phases.size(); ++k) {
       const equilibrium::PhaseAtPoint& phase = p.phases[k];
-      text += "  " + padded(listed_label(p.phases, k, system, true), 12) +
-              padded(readable(units.composition(phase.x), 9), 14) + padded(readable(phase.amount, 9), 12) +
-              property_columns(phase.properties) + "\n";
+      text += "  " + padded(listed_label(p.phases, k, system, true, units.labels), 12) +
+              padded(readable(units.composition(phase.x), 9), 14) +
+              padded(readable(units.amount(phase.amount, phase.x, p.x), 9), 12) + property_columns(phase.properties) +
+              "\n";
     }
     text += "  " + padded("mixture", 12) + padded(readable(units.composition(p.x), 9), 14) + padded("1", 12) +
             property_columns(p.mixture) + "\n";
     text += "  mu_A = " + readable(p.mu_A, 9) + " J/mol, a_A = " + readable(p.a_A, 8) + " (pure A as " +
-            name_of(system, p.reference[0]) + ")\n";
+            name_of(system, p.reference[0], units) + ")\n";
     text += "  mu_B = " + readable(p.mu_B, 9) + " J/mol, a_B = " + readable(p.a_B, 8) + " (pure B as " +
-            name_of(system, p.reference[1]) + ")\n";
+            name_of(system, p.reference[1], units) + ")\n";
   }
   if (!points.empty())
-    text +=
-        "\nG and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
-        "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n";
+    text += "\nG and H in J/mol, S and Cp in J/(mol·K), amounts as " + units.amount_basis() +
+            (units.weight_percent ? " (grams per gram" : " (moles per mole") +
+            " of alloy).\nThe mixture's Cp is dH/dT along the equilibrium: in a two-phase field it holds the heat\n"
+            "of the changing amounts.\n";
   return text;
 }
 
 std::string points_csv(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
                        bool by_name, const cli::Units& units) {
-  std::string csv = units.T_column() + "," + units.x_column("x") + ",phase," + units.x_column("x_phase") +
-                    ",amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,invariant\n";
+  std::string csv = units.T_column() + "," + units.x_column("x") + ",phase," + units.x_column("x_phase") + "," +
+                    units.amount_column("phase") + ",G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,invariant\n";
   for (const equilibrium::PointEquilibrium& p : points) {
     const std::string start = table_number(units.temperature(p.T)) + "," + table_number(units.composition(p.x)) + ",";
     const std::string end = "," + table_number(p.mu_A) + "," + table_number(p.mu_B) + "," + table_number(p.a_A) + "," +
-                            table_number(p.a_B) + "," + phase_label(system, p.reference[0], by_name) + "," +
-                            phase_label(system, p.reference[1], by_name) + "," +
+                            table_number(p.a_B) + "," + phase_label(system, p.reference[0], by_name, units.labels) +
+                            "," + phase_label(system, p.reference[1], by_name, units.labels) + "," +
                             (p.invariant ? std::string(equilibrium::kind_name(*p.invariant)) : "") + "\n";
     const auto properties = [](const equilibrium::Properties& m) {
       return table_number(m.G) + "," + table_number(m.H) + "," + table_number(m.S) + "," + table_number(m.Cp);
     };
     for (std::size_t k = 0; k < p.phases.size(); ++k) {
       const equilibrium::PhaseAtPoint& phase = p.phases[k];
-      csv += start + listed_label(p.phases, k, system, by_name) + "," + table_number(units.composition(phase.x)) + "," +
-             table_number(phase.amount) + "," + properties(phase.properties) + end;
+      csv += start + listed_label(p.phases, k, system, by_name, units.labels) + "," +
+             table_number(units.composition(phase.x)) + "," + table_number(units.amount(phase.amount, phase.x, p.x)) +
+             "," + properties(phase.properties) + end;
     }
     csv += start + "mixture," + table_number(units.composition(p.x)) + ",1," + properties(p.mixture) + end;
   }
@@ -105,16 +114,18 @@ nlohmann::json properties_json(const equilibrium::Properties& m) {
 
 }  // namespace
 
-std::string points_json(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system) {
+std::string points_json(const std::vector<equilibrium::PointEquilibrium>& points, const equilibrium::System& system,
+                        const cli::Units& units) {
   nlohmann::json list = nlohmann::json::array();
   for (const equilibrium::PointEquilibrium& p : points) {
     nlohmann::json phases = nlohmann::json::array();
     for (std::size_t k = 0; k < p.phases.size(); ++k) {
       const equilibrium::PhaseAtPoint& phase = p.phases[k];
       nlohmann::json entry = {{"number", phase.phase},
-                              {"name", listed_label(p.phases, k, system, true)},
+                              {"name", listed_label(p.phases, k, system, true, units.labels)},
                               {"x", number(phase.x)},
                               {"amount", number(phase.amount)}};
+      if (units.weight_percent) entry["mass_amount"] = number(units.amount(phase.amount, phase.x, p.x));
       entry.update(properties_json(phase.properties));
       phases.push_back(entry);
     }

@@ -16,6 +16,8 @@
 #include "map/number_text.h"
 #include "map/path_tables.h"
 #include "map/point_report.h"
+#include "map/series.h"
+#include "map/survey_tables.h"
 
 namespace mapcli {
 
@@ -47,15 +49,53 @@ double checked_composition(const std::string& option, const std::string& text, c
   return units.mole_fraction(value);
 }
 
-Point checked_point(const std::string& text, const equilibrium::Grid& grid, const cli::Units& units) {
-  const std::vector<std::string> parts = two_parts("--at", text, "T,x: a temperature and a composition");
-  const double T = number_in("--at " + text, parts[0]);
+double checked_kelvin(const std::string& option, double T, const equilibrium::Grid& grid, const cli::Units& units) {
   const double kelvin = units.kelvin(T);
   if (kelvin < grid.from || kelvin > grid.to)
-    throw cli::UsageError("--at " + text + ": " + parts[0] + " " + units.T_unit() + " is outside the map's range, " +
+    throw cli::UsageError(option + ": " + readable(T, 10) + " " + units.T_unit() + " is outside the map's range, " +
                           readable(units.temperature(grid.from), 10) + " to " +
                           readable(units.temperature(grid.to), 10) + " " + units.T_unit());
-  return {kelvin, checked_composition("--at " + text, parts[1], units)};
+  return kelvin;
+}
+
+double checked_x(const std::string& option, double value, const cli::Units& units) {
+  if (value < 0.0 || value > units.largest_composition())
+    throw cli::UsageError(option + ": the composition " + readable(value, 10) + " " + units.x_unit() +
+                          " is outside 0 to " + shortest(units.largest_composition()));
+  return units.mole_fraction(value);
+}
+
+// The points of one --at: a point, or a series in T or in x (or both).
+std::vector<Point> checked_points(const std::string& text, const equilibrium::Grid& grid, const cli::Units& units) {
+  const std::vector<std::string> parts =
+      two_parts("--at", text, "T,x: a temperature and a composition, either may be a series FROM:TO:STEP");
+  const std::string option = "--at " + text;
+  std::vector<Point> points;
+  const std::vector<double> xs = series_values(option, parts[1]);
+  for (const double T : series_values(option, parts[0]))
+    for (const double x : xs) points.push_back({checked_kelvin(option, T, grid, units), checked_x(option, x, units)});
+  if (points.size() > kMostSeriesValues)
+    throw cli::UsageError(option + ": more than " + std::to_string(kMostSeriesValues) + " points");
+  return points;
+}
+
+// The compositions --activities runs across: 0 to 1 by 0.01, or 0 to 100 wt%
+// by 1.
+constexpr int kActivitySteps = 100;
+
+std::vector<double> activity_temperatures(const std::string& text, const equilibrium::Grid& grid,
+                                          const cli::Units& units) {
+  std::vector<double> temperatures;
+  for (const double T : series_values("--activities", text))
+    temperatures.push_back(checked_kelvin("--activities", T, grid, units));
+  return temperatures;
+}
+
+std::vector<double> liquidus_compositions(const std::vector<std::string>& texts, const cli::Units& units) {
+  std::vector<double> xs;
+  for (const std::string& text : texts)
+    for (const double x : series_values("--liquidus", text)) xs.push_back(checked_x("--liquidus", x, units));
+  return xs;
 }
 
 int phase_named(const std::string& text, const equilibrium::System& system) {
@@ -96,11 +136,17 @@ std::array<int, 2> checked_reference(const std::string& text, const equilibrium:
 
 void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
                      const cli::Units& units) {
-  const int kinds =
-      int(!questions.at.empty()) + int(questions.fractions.has_value()) + int(questions.scheil.has_value());
-  if (kinds > 1) throw cli::UsageError("--at, --fractions and --scheil are separate questions: ask one at a time");
-  if (questions.reference && questions.at.empty()) throw cli::UsageError("--reference goes with --at");
-  for (const std::string& text : questions.at) checked_point(text, grid, units);
+  const int kinds = int(!questions.at.empty()) + int(questions.fractions.has_value()) +
+                    int(questions.scheil.has_value()) + int(!questions.liquidus.empty()) +
+                    int(questions.activities.has_value());
+  if (kinds > 1)
+    throw cli::UsageError(
+        "--at, --activities, --fractions, --scheil and --liquidus are separate questions: ask one at a time");
+  if (questions.reference && questions.at.empty() && !questions.activities)
+    throw cli::UsageError("--reference goes with --at or --activities");
+  for (const std::string& text : questions.at) checked_points(text, grid, units);
+  if (questions.activities) activity_temperatures(*questions.activities, grid, units);
+  liquidus_compositions(questions.liquidus, units);
   if (questions.reference) checked_reference(*questions.reference, system);
   if (questions.fractions) checked_composition("--fractions", *questions.fractions, units);
   if (questions.scheil) checked_composition("--scheil", *questions.scheil, units);
@@ -116,26 +162,44 @@ Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap&
     std::optional<std::array<int, 2>> reference;
     if (questions.reference) reference = checked_reference(*questions.reference, map.system);
     std::vector<equilibrium::PointEquilibrium> points;
-    for (const std::string& text : questions.at) {
-      const Point p = checked_point(text, map.grid, units);
-      points.push_back(calculator.at(p.T, p.x, reference));
-    }
+    for (const std::string& text : questions.at)
+      for (const Point& p : checked_points(text, map.grid, units)) points.push_back(calculator.at(p.T, p.x, reference));
     answer.text = points_text(points, map.system, units);
     answer.csv = points_csv(points, map.system, by_name, units);
-    answer.json = points_json(points, map.system);
+    answer.json = points_json(points, map.system, units);
+    return answer;
+  }
+  if (questions.activities) {
+    std::optional<std::array<int, 2>> reference;
+    if (questions.reference) reference = checked_reference(*questions.reference, map.system);
+    std::vector<equilibrium::PointEquilibrium> points;
+    for (const double T : activity_temperatures(*questions.activities, map.grid, units))
+      for (int k = 0; k <= kActivitySteps; ++k)
+        points.push_back(
+            calculator.at(T, units.mole_fraction(units.largest_composition() * k / kActivitySteps), reference));
+    answer.text = activities_text(points, map.system, units);
+    answer.csv = activities_csv(points, map.system, by_name, units);
     return answer;
   }
   const std::vector<double> temperatures = equilibrium::grid_temperatures(map.grid);
+  if (!questions.liquidus.empty()) {
+    std::vector<std::pair<double, MeltingRange>> ranges;
+    for (const double x : liquidus_compositions(questions.liquidus, units))
+      ranges.emplace_back(x, melting_range(calculator, map.invariants, x, temperatures));
+    answer.text = liquidus_text(ranges, map.system, units);
+    answer.csv = liquidus_csv(ranges, map.system, by_name, units);
+    return answer;
+  }
   if (questions.fractions) {
     const double x = checked_composition("--fractions", *questions.fractions, units);
     const auto rows = equilibrium::equilibrium_path(calculator, map.invariants, x, temperatures);
     answer.text = fractions_text(rows, map.system, x, units);
-    answer.csv = fractions_csv(rows, map.system, by_name, units);
+    answer.csv = fractions_csv(rows, map.system, x, by_name, units);
   } else {
     const double x = checked_composition("--scheil", *questions.scheil, units);
     const auto rows = equilibrium::scheil_path(calculator, map.invariants, x, temperatures);
     answer.text = scheil_text(rows, map.system, x, units);
-    answer.csv = scheil_csv(rows, map.system, by_name, units);
+    answer.csv = scheil_csv(rows, map.system, x, by_name, units);
   }
   return answer;
 }

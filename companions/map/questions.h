@@ -1,6 +1,8 @@
 // The questions phasediagram-map answers about single alloys, beside the map:
-// points (--at), the equilibrium path (--fractions) and the Scheil path
-// (--scheil). Temperatures and compositions are read in the run's units.
+// points (--at, one or a series "T,x0:x1:dx", "T0:T1:dT,x"), the activities
+// across x (--activities), the equilibrium path (--fractions), the Scheil
+// path (--scheil) and the melting range (--liquidus). Temperatures and
+// compositions are read in the run's units.
 #pragma once
 
 #include <optional>
@@ -13,12 +15,14 @@
 namespace mapcli {
 
 struct Questions {
-  std::vector<std::string> at;           // "T,x" each
-  std::optional<std::string> reference;  // "PHASE_A,PHASE_B", by name or number
-  std::optional<std::string> fractions;  // x
-  std::optional<std::string> scheil;     // x
+  std::vector<std::string> at;            // "T,x" each, either may be a series
+  std::optional<std::string> reference;   // "PHASE_A,PHASE_B", by name or number
+  std::optional<std::string> fractions;   // x
+  std::optional<std::string> scheil;      // x
+  std::vector<std::string> liquidus;      // x or a series "x0:x1:dx" each
+  std::optional<std::string> activities;  // T or a series "T0:T1:dT"
 
-  bool asked() const { return !at.empty() || reference || fractions || scheil; }
+  bool asked() const { return !at.empty() || reference || fractions || scheil || !liquidus.empty() || activities; }
 };
 
 struct Answer {

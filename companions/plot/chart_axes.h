@@ -34,6 +34,7 @@ struct Chart {
   // The page position of (across, up), both in the shown units.
   PagePoint at(double a, double u) const;
   bool holds(double u) const { return u >= up.low && u <= up.high; }
+  bool spans(double a) const { return a >= across.low && a <= across.high; }
 };
 
 // The frame, the ticks and labels of both axes ("tick-x", "tick-y") and their

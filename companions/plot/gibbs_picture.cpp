@@ -22,6 +22,10 @@ namespace {
 constexpr int kSamples = 600;
 constexpr double kTangentOverhang = 0.06;  // of the composition range, beyond each touching point
 constexpr int kTangentPieces = 24;         // between the touching points
+// The energy axis spans at least this much below zero, so that an ideal
+// system's shallow curves are not drawn as deep ones.
+constexpr double kLeastSpanPerMole = 100.0;  // J/mol
+constexpr double kLeastSpanPerGram = 1.0;    // J/g
 constexpr double kStableWidth = 2.4;
 constexpr double kMetastableWidth = 1.0;
 constexpr Colour kTangent{0.75, 0.10, 0.10};
@@ -74,13 +78,16 @@ class GibbsPanel {
   Chart chart(FrameBox box) const {
     double lowest = 0.0;
     for (double x : xs_)
-      for (std::size_t p = 0; p < models_.size(); ++p) lowest = std::min(lowest, reduced(int(p + 1), x));
-    const double span = std::max(-lowest, 100.0);
+      for (std::size_t p = 0; p < models_.size(); ++p) lowest = std::min(lowest, shown(int(p + 1), x));
+    const double span = std::max(-lowest, axes_.weight_percent ? kLeastSpanPerGram : kLeastSpanPerMole);
     return {box, composition_axis(axes_),
             nice_axis(lowest - 0.35 * span, 0.6 * span, 8,
-                      "G \xE2\x88\x92 ((1\xE2\x88\x92x)\xC2\xB7G\xC2\xB0"
-                      "A + x\xC2\xB7G\xC2\xB0"
-                      "B), J/mol")};
+                      axes_.weight_percent ? "g \xE2\x88\x92 ((1\xE2\x88\x92w)\xC2\xB7g\xC2\xB0"
+                                             "A + w\xC2\xB7g\xC2\xB0"
+                                             "B), J/g"
+                                           : "G \xE2\x88\x92 ((1\xE2\x88\x92x)\xC2\xB7G\xC2\xB0"
+                                             "A + x\xC2\xB7G\xC2\xB0"
+                                             "B), J/mol")};
   }
 
   std::vector<TouchPoint> draw(Canvas& canvas, const Chart& chart) const {
@@ -109,7 +116,17 @@ class GibbsPanel {
   double reduced(int phase, double x) const {
     return G(phase, x) - ((1.0 - x) * G(reference_[0], 0.0) + x * G(reference_[1], 1.0));
   }
-  const std::string& name(int phase) const { return map_.system.phases[std::size_t(phase - 1)].name; }
+  // In weight percent, the energy of a gram against the mass fraction w of
+  // B: a mixture's g and w are then its phases' averaged by mass, so a common
+  // tangent stays a straight line, as it is per mole against x. The mixing
+  // view carries over exactly: (G − line)/M(x) is g less the line between
+  // the pure components' g.
+  double shown(int phase, double x) const {
+    const double value = reduced(phase, x);
+    if (!axes_.weight_percent) return value;
+    return value / ((1.0 - x) * axes_.mass_A + x * axes_.mass_B);
+  }
+  std::string name(int phase) const { return axes_.labels.shown(map_.system.phases[std::size_t(phase - 1)].name); }
   PagePoint page(const Chart& chart, double x, double value) const {
     return chart.at(shown_composition(axes_, x), value);
   }
@@ -136,10 +153,9 @@ class GibbsPanel {
       const auto ranges = envelope_.single_phase_ranges();
       const bool on_envelope =
           std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) { return range.phase == phase; });
-      if (chart.holds(reduced(phase, *x)))
+      if (chart.holds(shown(phase, *x)))
         canvas.dot(on_envelope ? "gibbs-compound-stable" : "gibbs-compound-metastable",
-                   page(chart, *x, reduced(phase, *x)), on_envelope ? 4.5 : 3.5,
-                   on_envelope ? colour : lighter(colour));
+                   page(chart, *x, shown(phase, *x)), on_envelope ? 4.5 : 3.5, on_envelope ? colour : lighter(colour));
       return;
     }
     std::vector<PagePoint> run;
@@ -151,7 +167,7 @@ class GibbsPanel {
       run.clear();
     };
     for (double x : xs_) {
-      const double value = reduced(phase, x);
+      const double value = shown(phase, x);
       if (!chart.holds(value)) {
         flush();
         continue;
@@ -176,17 +192,20 @@ class GibbsPanel {
     style.anchor = TextAnchor::Middle;
     style.colour = kTangent;
     for (const equilibrium::TieLine& t : envelope_.tielines) {
-      const double ga = reduced(t.phase_a, t.x_a), gb = reduced(t.phase_b, t.x_b);
-      const double slope = (gb - ga) / (t.x_b - t.x_a);
-      const double from = std::max(0.0, t.x_a - kTangentOverhang), to = std::min(1.0, t.x_b + kTangentOverhang);
-      // Straight in mole fraction, so curved on a weight-percent axis: drawn
-      // through its touching points and evenly between.
+      const double ga = shown(t.phase_a, t.x_a), gb = shown(t.phase_b, t.x_b);
+      // Straight in the shown composition (mole fraction, or mass fraction
+      // with its energy per gram): drawn through its touching points and
+      // evenly between.
+      const double wa = shown_composition(axes_, t.x_a), wb = shown_composition(axes_, t.x_b);
+      const double slope = (gb - ga) / (wb - wa);
+      const double overhang = kTangentOverhang * axes_.largest_composition();
+      const double from = std::max(0.0, wa - overhang), to = std::min(axes_.largest_composition(), wb + overhang);
       std::vector<PagePoint> line;
-      for (const double x : {from, t.x_a, t.x_b, to})
-        if (line.empty() || x > from) line.push_back(page(chart, x, ga + slope * (x - t.x_a)));
+      for (const double w : {from, wa, wb, to})
+        if (line.empty() || w > from) line.push_back(chart.at(w, ga + slope * (w - wa)));
       for (int k = 1; k < kTangentPieces; ++k) {
-        const double x = t.x_a + (t.x_b - t.x_a) * k / kTangentPieces;
-        line.insert(line.end() - 2, page(chart, x, ga + slope * (x - t.x_a)));
+        const double w = wa + (wb - wa) * k / kTangentPieces;
+        line.insert(line.end() - 2, chart.at(w, ga + slope * (w - wa)));
       }
       canvas.stroke_line("tangent", line, kTangent, 1.2);
       for (const auto& [x, value] : {std::pair{t.x_a, ga}, std::pair{t.x_b, gb}}) {
@@ -210,7 +229,7 @@ class GibbsPanel {
     std::vector<PagePoint> visible;
     const auto compound = compound_at(phase);
     for (double x : compound ? std::vector<double>{*compound} : xs_)
-      if (chart.holds(reduced(phase, x))) visible.push_back(page(chart, x, reduced(phase, x)));
+      if (chart.holds(shown(phase, x))) visible.push_back(page(chart, x, shown(phase, x)));
     if (visible.empty()) return;
     std::stable_sort(visible.begin(), visible.end(), [](PagePoint a, PagePoint b) { return a.y > b.y; });
     TextStyle style;

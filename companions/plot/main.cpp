@@ -20,6 +20,7 @@
 #include "plot/input_document.h"
 #include "plot/map_diagram.h"
 #include "plot/map_thinning.h"
+#include "plot/map_window.h"
 #include "plot/picture_file.h"
 #include "plot/plot_command_line.h"
 #include "plot/question_pictures.h"
@@ -82,6 +83,18 @@ std::string draw(const Options& options) {
   if (!map.left_out.empty() && !options.quiet_omissions) {
     plot.subtitle = "without";
     for (std::size_t k = 0; k < map.left_out.size(); ++k) plot.subtitle += (k == 0 ? " " : ", ") + map.left_out[k].name;
+  }
+  // The window of temperatures shown: the user's, else a database map's own
+  // up to a little above its highest solid (the paths choose their own).
+  const bool path = options.question && (options.question->kind == plot::QuestionKind::Fractions ||
+                                         options.question->kind == plot::QuestionKind::Scheil);
+  if (options.temperature_range && !path) {
+    map = plot::cropped_map(std::move(map), {plot.axes.kelvin(options.temperature_range->first),
+                                             plot.axes.kelvin(options.temperature_range->second)});
+    if (!(map.grid.from < map.grid.to))
+      throw cli::UsageError("--trange: the map holds no temperature between its two ends");
+  } else if (!options.question && !options.rows_path) {
+    if (const auto window = plot::above_liquidus(map)) map = plot::cropped_map(std::move(map), *window);
   }
   if (options.question) {
     if (!map.elements.empty()) plot::restore_database_phases(map, plot::input_name(options.input_path));

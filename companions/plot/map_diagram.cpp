@@ -142,9 +142,11 @@ class MapDrawing {
     const DiagramFrame& frame = layout.frame;
 
     for (const Field& field : single_phase_)
-      canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite, field_name(map_, field));
+      canvas.fill_polygon("single-phase-field", outline(frame, field), kWhite,
+                          field_name(map_, field, options_.axes.labels));
     for (const Field& field : two_phase_) {
-      canvas.fill_polygon("two-phase-field", outline(frame, field), colour_of(field), field_name(map_, field));
+      canvas.fill_polygon("two-phase-field", outline(frame, field), colour_of(field),
+                          field_name(map_, field, options_.axes.labels));
     }
     for (std::size_t k = 0; k < two_phase_.size(); ++k)
       draw_tie_lines(canvas, frame, two_phase_[k], layout.two_phase_label_boxes[k]);

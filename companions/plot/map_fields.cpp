@@ -132,9 +132,9 @@ void close_at_invariants(const equilibrium::PhaseMap& map, std::vector<Field>& f
   }
 }
 
-std::string phase_name(const equilibrium::PhaseMap& map, int phase) {
+std::string phase_name(const equilibrium::PhaseMap& map, int phase, const cli::PhaseLabels& labels) {
   if (phase >= 1 && static_cast<std::size_t>(phase) <= map.system.phases.size()) {
-    return map.system.phases[static_cast<std::size_t>(phase) - 1].name;
+    return labels.shown(map.system.phases[static_cast<std::size_t>(phase) - 1].name);
   }
   return "phase " + std::to_string(phase);
 }
@@ -206,15 +206,18 @@ std::vector<std::size_t> connected_groups(const equilibrium::PhaseMap& map, cons
   return groups;
 }
 
-std::string field_name(const equilibrium::PhaseMap& map, const Field& field) {
-  if (field.single_phase()) return phase_name(map, field.phase_left);
+std::string field_name(const equilibrium::PhaseMap& map, const Field& field, const cli::PhaseLabels& labels) {
+  if (field.single_phase()) return phase_name(map, field.phase_left, labels);
   if (field.phase_left == field.phase_right) {
-    const std::string name = phase_name(map, field.phase_left);
+    const std::string name = phase_name(map, field.phase_left, labels);
+    // A far side the user named (FCC_A1#2=α′) is shown by that name.
+    const std::string own = map.system.phases[static_cast<std::size_t>(field.phase_left) - 1].name;
+    if (labels.names(own + "#2")) return name + " + " + labels.shown(own + "#2");
     return name + "\xE2\x82\x81 + " + name + "\xE2\x82\x82";  // subscripts 1 and 2
   }
   const int first = std::min(field.phase_left, field.phase_right);
   const int second = std::max(field.phase_left, field.phase_right);
-  return phase_name(map, first) + " + " + phase_name(map, second);
+  return phase_name(map, first, labels) + " + " + phase_name(map, second, labels);
 }
 
 }  // namespace plot

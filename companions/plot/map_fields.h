@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/phase_labels.h"
 #include "equilibrium/phase_map.h"
 
 namespace plot {
@@ -48,6 +49,6 @@ std::vector<std::size_t> connected_groups(const equilibrium::PhaseMap& map, cons
 // phase order joined by " + " ("L + (Pb)"); a miscibility gap names its phase
 // twice with subscripts 1 and 2. A phase number the map does not hold is
 // "phase N".
-std::string field_name(const equilibrium::PhaseMap& map, const Field& field);
+std::string field_name(const equilibrium::PhaseMap& map, const Field& field, const cli::PhaseLabels& labels = {});
 
 }  // namespace plot

@@ -205,7 +205,7 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
       for (std::size_t k = 0; k < fields.size(); ++k) {
         if (groups[k] == group) members.push_back(k);
       }
-      const std::string name = field_name(map, fields[members.front()]);
+      const std::string name = field_name(map, fields[members.front()], frame.axes.labels);
       bool placed = false;
       for (const double size : {kFieldLabelSize, kSmallFieldLabelSize}) {
         if (const auto at = best_place(measure, frame, fields, members, name, size, kLabelMargin, taken)) {
@@ -232,7 +232,7 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
   std::vector<std::pair<PagePoint, PagePoint>> leaders;
   for (const std::vector<const Field*>& parts : unplaced) {
     std::string key = std::to_string(++key_number);
-    const std::string name = field_name(map, *parts.front());
+    const std::string name = field_name(map, *parts.front(), frame.axes.labels);
     std::optional<std::pair<std::size_t, LabelBox>> at;
     std::vector<Field> copies;
     for (const Field* part : parts) copies.push_back(*part);

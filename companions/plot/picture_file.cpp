@@ -38,12 +38,12 @@ void draw_on_cairo(cairo_surface_t* surface, PageSize size, const std::function<
 
 double drawing_scale(PageSize page) {
   constexpr double kDesignWidth = 720.0, kDesignHeight = 540.0, kSmallest = 0.75;
-  return std::max(kSmallest, std::min(page.width / kDesignWidth, page.height / kDesignHeight));
+  return page.type_scale * std::max(kSmallest, std::min(page.width / kDesignWidth, page.height / kDesignHeight));
 }
 
 PageSize drawing_page(PageSize page) {
   const double scale = drawing_scale(page);
-  return {page.width / scale, page.height / scale};
+  return {page.width / scale, page.height / scale, 1.0};
 }
 
 std::optional<PictureFormat> format_of(std::string_view path) {

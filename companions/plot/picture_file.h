@@ -20,11 +20,12 @@ std::optional<PictureFormat> format_of(std::string_view path);
 struct PageSize {
   double width = 720.0;  // pixels (PNG, SVG), points (PDF)
   double height = 540.0;
+  double type_scale = 1.0;  // text and lines this much larger (--font-scale, --style slide)
 };
 
 // Text and line widths are chosen for a page of 720x540 and grow with the
 // page, as the smaller of its two ratios to that page; on a smaller page they
-// shrink no further than to 3/4.
+// shrink no further than to 3/4. The page's type_scale multiplies that.
 double drawing_scale(PageSize page);
 // The page a drawing lays itself out on: `page` divided by its scale.
 PageSize drawing_page(PageSize page);

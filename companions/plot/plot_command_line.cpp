@@ -6,9 +6,29 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/molar_masses.h"
+#include "cli/numbers.h"
+#include "cli/phase_label_options.h"
 #include "plot/option_lists.h"
 
 namespace plot {
+
+namespace {
+
+// Type smaller than half its size is unreadable, and four times it fills a
+// page with a few words.
+constexpr double kLeastFontScale = 0.5;
+constexpr double kMostFontScale = 4.0;
+
+std::optional<std::pair<double, double>> temperature_range_of(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::optional<double> low = cli::finite_number(text.substr(0, colon));
+  const std::optional<double> high = cli::finite_number(text.substr(colon + 1));
+  if (!low || !high || !(*low < *high)) return std::nullopt;
+  return std::pair{*low, *high};
+}
+
+}  // namespace
 
 const std::string_view kHelp =
     "Usage: phasediagram-plot [OPTIONS] [FILE]\n"
@@ -44,6 +64,16 @@ const std::string_view kHelp =
     "                       unless the map is of a database, which gives them\n"
     "  --masses MA,MB       the molar masses of A and B, g/mol, for --wt; neither\n"
     "                       more than 1000 times the other\n"
+    "  --label PHASE=TEXT   show PHASE as TEXT (FCC_A1=\u03b1, BCT_A5=\u03b2, LIQUID=L;\n"
+    "                       the far side of a gap as FCC_A1#2=\u03b1\u2032); repeatable\n"
+    "  --labels FILE        the same, one PHASE=TEXT a line ('#' starts a comment);\n"
+    "                       --label wins over it\n"
+    "  --style slide        a figure for a projected slide: a 1280x720 page unless\n"
+    "                       --size is given, larger type and thicker lines\n"
+    "  --font-scale F       type and lines F times their size (0.5 to 4)\n"
+    "  --trange LO:HI       show only the temperatures from LO to HI (in the\n"
+    "                       picture's unit); a database's map shows by default up\n"
+    "                       to a little above its highest solid\n"
     "  --size WxH           the page, pixels (PNG, SVG) or points (PDF), from\n"
     "                       320x240 to 10000x10000 (default 720x540); text and\n"
     "                       lines grow with it\n"
@@ -113,6 +143,27 @@ std::optional<Options> parse_options(int argc, char** argv) {
             o.plot.axes.mass_B = read.B;
             o.masses_given = true;
           });
+  cli::add_label_options(app, o.plot.axes.labels);
+  bool slide = false;
+  std::optional<double> font_scale;
+  app.add_option("--style")
+      ->check(cli::checked([](const std::string& value) {
+        return value == "slide" || value == "page" ? "" : "--style takes slide or page, not \"" + value + "\"";
+      }))
+      ->each([&](const std::string& value) { slide = value == "slide"; });
+  app.add_option("--font-scale")
+      ->check(cli::checked([](const std::string& value) {
+        const std::optional<double> scale = cli::finite_number(value);
+        return scale && *scale >= kLeastFontScale && *scale <= kMostFontScale
+                   ? ""
+                   : "--font-scale takes a factor from 0.5 to 4, not \"" + value + "\"";
+      }))
+      ->each([&](const std::string& value) { font_scale = *cli::finite_number(value); });
+  app.add_option("--trange")
+      ->check(cli::checked([](const std::string& value) {
+        return temperature_range_of(value) ? "" : "--trange takes LO:HI, two temperatures with LO below HI";
+      }))
+      ->each([&](const std::string& value) { o.temperature_range = temperature_range_of(value); });
   app.add_option("--size")
       ->check(reads(parse_page_size, "--size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000"))
       ->each([&](const std::string& value) {
@@ -135,6 +186,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
         return "only one file can be drawn, but " + second + " is a second";
       }) == cli::Parsed::help)
     return std::nullopt;
+  if (slide && !o.size_given) o.plot.page = kSlidePage;
+  if (slide && o.size_given) o.plot.page.type_scale = kSlidePage.type_scale;
+  if (font_scale) o.plot.page.type_scale = *font_scale;
   if (o.masses_given && masses_too_far_apart(o.plot.axes.mass_A, o.plot.axes.mass_B))
     throw cli::UsageError(
         "--masses: one molar mass is more than 1000 times the other; in weight percent the whole "

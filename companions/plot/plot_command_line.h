@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "plot/picture_file.h"
@@ -33,11 +34,17 @@ struct Options {
   // Whether a map drawn without some of its database's phases keeps quiet
   // about them under the title.
   bool quiet_omissions = false;
+  // --trange LO:HI, in the picture's temperature unit.
+  std::optional<std::pair<double, double>> temperature_range;
 };
 
 // One molar mass that dwarfs the other (more than 1000 times) would crowd the
 // whole diagram into one end of the weight-percent axis.
 bool masses_too_far_apart(double A, double B);
+
+// The page of --style slide where --size does not give one: a projector's
+// 16:9, with type and lines this much larger than on a page of that size.
+inline constexpr PageSize kSlidePage{1280.0, 720.0, 1.4};
 
 // The options `argv` gives, or nothing when it asks for the help. Throws
 // cli::UsageError for a mistake.

@@ -178,8 +178,8 @@ TEST(AllPairs, OptionsThatDoNotApplyAreRefusedBeforeAnythingIsWritten) {
       "phasediagram-map: --all-pairs writes every pair's files into its folder: not with --elements, --show, --csv, "
       "--invariants or --json\n";
   const std::string answer_file_only =
-      "phasediagram-map: --all-pairs maps a database: --check, --names, --liquid, --masses, --at, --fractions and "
-      "--scheil do not apply\n";
+      "phasediagram-map: --all-pairs maps a database: --check, --names, --liquid, --masses, --at, --activities, "
+      "--fractions, --scheil and --liquidus do not apply\n";
   const Case cases[] = {
       {"one pair's elements", {"abc.tdb", "--all-pairs", "maps", "--elements", "A,B"}, one_pair},
       {"one pair's JSON", {"abc.tdb", "--all-pairs", "maps", "--json", "m.json"}, one_pair},

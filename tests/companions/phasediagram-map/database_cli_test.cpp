@@ -137,14 +137,15 @@ TEST(MapDatabase, APointInWeightPercentAndCelsiusTakesTheDatabasesMasses) {
                               folder.path());
   expect_answer(result,
                 "At 726.85 °C, wt% B = 40: one phase, LIQUID\n"
-                "  phase       wt% B         amount      G             H             S           Cp\n"
+                "  phase       wt% B         mass frac.  G             H             S           Cp\n"
                 "  LIQUID      40            1           -4675.54118   0             4.675541    0\n"
                 "  mixture     40            1           -4675.54118   0             4.675541    0\n"
                 "  mu_A = -2391.93547 J/mol, a_A = 0.75 (pure A as LIQUID)\n"
                 "  mu_B = -11526.3583 J/mol, a_B = 0.25 (pure B as LIQUID)\n"
                 "\n"
-                "G and H in J/mol, S and Cp in J/(mol·K), amounts in moles per mole of alloy. The mixture's Cp\n"
-                "is dH/dT along the equilibrium: in a two-phase field it holds the heat of the changing amounts.\n",
+                "G and H in J/mol, S and Cp in J/(mol·K), amounts as mass fraction of phase (grams per gram of "
+                "alloy).\nThe mixture's Cp is dH/dT along the equilibrium: in a two-phase field it holds the heat\n"
+                "of the changing amounts.\n",
                 {});
 }
 
@@ -159,7 +160,7 @@ TEST(MapDatabase, PointsAndPathsOfTheShippedDatabases) {
   EXPECT_EQ(gap.out, "");
   const std::string points = read_file(gap.folder / "gap.csv");
   EXPECT_TRUE(
-      points.starts_with("T,x,phase,x_phase,amount,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,"
+      points.starts_with("T,x,phase,x_phase,phase_mole_fraction,G,H,S,Cp,mu_A,mu_B,a_A,a_B,reference_A,reference_B,"
                          "invariant\n600,0.4,FCC_A1,0.22"))
       << points;
   EXPECT_NE(points.find("\n600,0.4,FCC_A1#2,0.49"), std::string::npos) << points;

@@ -47,11 +47,15 @@ equilibrium::PhaseMap lead_tin() {
   return equilibrium::compute_map(system, {400, 610, 1});
 }
 
-std::vector<xml_check::Element> svg_of(plot::QuestionKind kind, const std::string& value, bool celsius = false) {
+std::vector<xml_check::Element> svg_of(plot::QuestionKind kind, const std::string& value, bool celsius = false,
+                                       bool weight_percent = false) {
   plot::PlotOptions options;
   options.axes.component_a = "Pb";
   options.axes.component_b = "Sn";
   options.axes.celsius = celsius;
+  options.axes.weight_percent = weight_percent;
+  options.axes.mass_A = 207.2;
+  options.axes.mass_B = 118.71;
   if (kind == plot::QuestionKind::Teach) options.page = plot::kTeachPage;
   return xml_check::read_elements(
       plot::render_question({kind, "--q", value}, lead_tin(), options, false, plot::PictureFormat::Svg));
@@ -157,6 +161,79 @@ TEST(GibbsPicture, ADatabasesPhasesAreFormedAgainFromTheDatabaseItsMapCarries) {
     EXPECT_STREQ(error.what(),
                  "m.json: the map names a database's phases but does not carry the database; map it again");
   }
+}
+
+TEST(GibbsPicture, InWeightPercentTheEnergyOfAGramKeepsTangentsStraightAndOnTheBoundaries) {
+  // G per gram against the mass fraction: each tangent a straight line
+  // through its touching points, which lie on their curves at the tie-line's
+  // weight percents and, dropped to the isotherm, on the diagram's boundaries.
+  const equilibrium::PhaseMap map = lead_tin();
+  equilibrium::EnvelopeSolver solver(map.system);
+  const equilibrium::Envelope envelope = solver.at(473.15);
+  const auto svg = svg_of(plot::QuestionKind::Teach, "473.15", false, true);
+  EXPECT_EQ(svg_reading::texts(with_class(svg, "axis-title")).back(),
+            "g \xE2\x88\x92 ((1\xE2\x88\x92w)\xC2\xB7g\xC2\xB0"
+            "A + w\xC2\xB7g\xC2\xB0"
+            "B), J/g");
+  const auto points = with_class(svg, "tangent-point");
+  const auto tangents = with_class(svg, "tangent");
+  ASSERT_EQ(points.size(), 4u);
+  ASSERT_EQ(tangents.size(), 2u);
+  std::vector<double> touching;
+  for (const auto& t : envelope.tielines) touching.insert(touching.end(), {t.x_a, t.x_b});
+  plot::AxisOptions axes;
+  axes.weight_percent = true;
+  axes.mass_A = 207.2;
+  axes.mass_B = 118.71;
+  const auto ticks = with_class(svg, "tick-x");
+  // The lower panel's axis: its labels follow the diagram's.
+  const svg_reading::LabelledAxis across{std::stod(ticks[ticks.size() / 2].text),
+                                         svg_reading::number(ticks[ticks.size() / 2], "x"),
+                                         std::stod(ticks.back().text), svg_reading::number(ticks.back(), "x")};
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const auto& a = points[2 * k];
+    const auto& b = points[2 * k + 1];
+    EXPECT_NEAR(number(a, "cx"), across.position(plot::shown_composition(axes, touching[2 * k])), 0.01);
+    EXPECT_NEAR(number(b, "cx"), across.position(plot::shown_composition(axes, touching[2 * k + 1])), 0.01);
+    for (const auto& p : svg_reading::polygon(tangents[k])) {
+      const double on_line = number(a, "cy") + (p.x - number(a, "cx")) * (number(b, "cy") - number(a, "cy")) /
+                                                   (number(b, "cx") - number(a, "cx"));
+      EXPECT_NEAR(p.y, on_line, 0.02);
+    }
+  }
+  // Each touching point lies on its phase's curve: within a pixel of one of
+  // its segments.
+  const auto distance = [](svg_reading::Point p, svg_reading::Point a, svg_reading::Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+  };
+  for (const auto& point : points) {
+    const svg_reading::Point at{number(point, "cx"), number(point, "cy")};
+    bool on_curve = false;
+    for (const char* kind : {"gibbs-stable", "gibbs-metastable"})
+      for (const auto& curve : with_class(svg, kind)) {
+        const auto p = svg_reading::polygon(curve);
+        for (std::size_t k = 0; k + 1 < p.size(); ++k) on_curve = on_curve || distance(at, p[k], p[k + 1]) < 1.0;
+      }
+    EXPECT_TRUE(on_curve) << at.x;
+  }
+  // Dropped to the isotherm, they meet the diagram's boundaries.
+  const auto isotherm = with_class(svg, "isotherm");
+  ASSERT_EQ(isotherm.size(), 1u);
+  const double y = number(isotherm[0], "y1");
+  std::vector<double> crossings;
+  for (const auto& line : with_class(svg, "boundary")) {
+    const auto p = svg_reading::polygon({line.name, {{"points", line.attributes.at("points")}}, ""});
+    for (std::size_t k = 0; k + 1 < p.size(); ++k)
+      if ((p[k].y - y) * (p[k + 1].y - y) <= 0 && p[k].y != p[k + 1].y)
+        crossings.push_back(p[k].x + (y - p[k].y) * (p[k + 1].x - p[k].x) / (p[k + 1].y - p[k].y));
+  }
+  for (const auto& drop : with_class(svg, "drop-line"))
+    EXPECT_TRUE(std::any_of(crossings.begin(), crossings.end(), [&](double c) {
+      return std::fabs(c - number(drop, "x2")) < 1.0;
+    })) << number(drop, "x2");
 }
 
 TEST(TeachPicture, TheIsothermStandsAtTAndTheDroppedLinesMeetItAtTheBoundaries) {
