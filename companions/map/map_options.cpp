@@ -69,6 +69,10 @@ const std::string_view kHelp =
     "                       --from, --to, --step, --celsius, --wt\n"
     "  --jobs N             pairs mapped side by side (default: one per processor)\n"
     "  --pairs A-B,C-D,...  only these pairs (to share the pairs among machines)\n"
+    "  --pressure PA        the pressure P in the database's expressions, in Pa\n"
+    "                       (default 101325)\n"
+    "  --strict             the database's warnings (a function used but never\n"
+    "                       defined, a parameter for no phase) are errors\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
@@ -163,6 +167,13 @@ std::optional<Options> parse_options(int argc, char** argv) {
           }))
           ->each([&](const std::string& value) { o.jobs = unsigned(*cli::whole_number(value)); });
   CLI::Option* pairs = text("--pairs", o.pairs);
+  app.add_option("--pressure")
+      ->check(real("--pressure"))
+      ->check(cli::checked([](const std::string& value) {
+        return *cli::finite_number(value) > 0.0 ? "" : "--pressure must be above 0";
+      }))
+      ->each([&](const std::string& value) { o.pressure = *cli::finite_number(value); });
+  app.add_flag("--strict", o.strict);
 
   const std::string only_all_pairs = "--jobs and --pairs apply to --all-pairs";
   const std::string own_folder =

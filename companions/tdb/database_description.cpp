@@ -11,35 +11,47 @@ const TemperaturePiece& TemperatureFunction::piece_at(double T) const {
   return pieces.back();
 }
 
-// Method: each term as written, c·T^n with n of either sign by repeated
-// multiplication (std::pow of an integer exponent is exact to the same few
-// ulps), ln T formed once.
+// Method: each term as written, c·T^n by std::pow (exact for the small whole
+// powers databases use, to an ulp for the others), ln T formed once, then the
+// formula, if any, by forward-mode differentiation.
 double TemperatureFunction::value(double T) const {
   if (pieces.empty()) return 0.0;
+  const TemperaturePiece& piece = piece_at(T);
   const double ln_T = std::log(T);
   double sum = 0.0;
-  for (const PowerTerm& term : piece_at(T).terms) {
+  for (const PowerTerm& term : piece.terms) {
     double v = term.coefficient * std::pow(T, term.power);
-    if (term.times_ln_T) v *= ln_T;
+    if (term.log_power == 1)
+      v *= ln_T;
+    else if (term.log_power != 0)
+      v *= std::pow(ln_T, term.log_power);
     sum += v;
   }
+  if (piece.formula) sum += piece.formula->at(T).value;
   return sum;
 }
 
-// d/dT of c·T^n·ln T is c·(n·T^(n−1)·ln T + T^(n−1)).
+// d/dT of c·T^n·(ln T)^k is c·T^(n−1)·(ln T)^(k−1)·(n·ln T + k).
 double TemperatureFunction::slope(double T) const {
   if (pieces.empty()) return 0.0;
+  const TemperaturePiece& piece = piece_at(T);
   const double ln_T = std::log(T);
   double sum = 0.0;
-  for (const PowerTerm& term : piece_at(T).terms) {
+  for (const PowerTerm& term : piece.terms) {
     const double lower_power = std::pow(T, term.power - 1);
-    if (term.times_ln_T)
+    if (term.log_power == 1)
       sum += term.coefficient * lower_power * (term.power * ln_T + 1.0);
-    else
+    else if (term.log_power == 0)
       sum += term.coefficient * term.power * lower_power;
+    else
+      sum += term.coefficient * lower_power * std::pow(ln_T, term.log_power - 1) *
+             (term.power * ln_T + term.log_power);
   }
+  if (piece.formula) sum += piece.formula->at(T).slope;
   return sum;
 }
+
+Dual TemperatureFunction::at(double T) const { return {value(T), slope(T)}; }
 
 const ElementDescription* DatabaseDescription::element(const std::string& name) const {
   for (const ElementDescription& e : elements)
