@@ -53,6 +53,11 @@ double TemperatureFunction::slope(double T) const {
 
 Dual TemperatureFunction::at(double T) const { return {value(T), slope(T)}; }
 
+Dual sum_of_terms(const std::vector<PowerTerm>& terms, double T) {
+  const TemperatureFunction f{0.0, {TemperaturePiece{T, terms, nullptr}}};
+  return f.at(T);
+}
+
 const ElementDescription* DatabaseDescription::element(const std::string& name) const {
   for (const ElementDescription& e : elements)
     if (e.name == name) return &e;

@@ -35,6 +35,9 @@ struct TemperaturePiece {
   std::shared_ptr<const Formula> formula;  // null: the terms alone
 };
 
+// The sum of `terms` at T, with its d/dT.
+Dual sum_of_terms(const std::vector<PowerTerm>& terms, double T);
+
 // A function of T in pieces. Below the lower limit the first piece holds,
 // above the last upper limit the last piece: a map never stops at the edge of
 // an assessment's range, and --show lists the ranges for the reader to judge.

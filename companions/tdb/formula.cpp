@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "tdb/database_description.h"
+
 // Method: forward-mode differentiation, one pass over the nodes in order,
 // each node's value and d/dT from its operands' (the chain rule per
 // operation), so H, S and Cp are exact to rounding.
@@ -12,6 +14,9 @@
 // varies, as a^e·(e'·ln a + e·a'/a), which needs a > 0 (NaN otherwise, as
 // the value itself). Outside a function's domain (ln of a negative) the
 // value is NaN, and the reader refuses a parameter that is not finite.
+// A call evaluates the called function's piece at T: its terms directly,
+// its formula in a frame of its own on an explicit stack, so that chains of
+// calls as long as a file can write cost time, never the machine stack.
 // Accuracy: each operation rounds once; std::exp, std::log and std::pow to
 // about an ulp.
 
@@ -26,6 +31,7 @@ Dual apply(const Formula::Node& n, const Dual& a, const Dual& b) {
   switch (n.op) {
     case Op::number:
     case Op::T:
+    case Op::call:
       break;
     case Op::add:
       return {a.value + b.value, a.slope + b.slope};
@@ -64,23 +70,52 @@ std::string number_text(double value) {
 
 Dual Formula::at(double T) const {
   if (nodes_.empty()) return {};
-  Dual small[kStackNodes];
-  std::vector<Dual> large;
-  Dual* v = small;
-  if (nodes_.size() > kStackNodes) {
-    large.resize(nodes_.size());
-    v = large.data();
+  struct Frame {
+    const Formula* formula;
+    std::vector<Dual> values;
+    std::size_t next = 0;
+    Dual terms;  // of the call being evaluated in the frame above
+  };
+  std::vector<Frame> stack;
+  stack.push_back({this, std::vector<Dual>(nodes_.size()), 0, {}});
+  for (;;) {
+    Frame& frame = stack.back();
+    const std::vector<Node>& nodes = frame.formula->nodes_;
+    bool called = false;
+    for (; frame.next < nodes.size(); ++frame.next) {
+      const Node& n = nodes[frame.next];
+      Dual& v = frame.values[frame.next];
+      if (n.op == Op::number) {
+        v = {n.number, 0.0};
+      } else if (n.op == Op::T) {
+        v = {T, 1.0};
+      } else if (n.op == Op::call) {
+        const TemperatureFunction& f = *frame.formula->calls_[std::size_t(n.a)].function;
+        if (f.pieces.empty()) {
+          v = {};
+          continue;
+        }
+        const TemperaturePiece& piece = f.piece_at(T);
+        frame.terms = sum_of_terms(piece.terms, T);
+        if (!piece.formula) {
+          v = frame.terms;
+          continue;
+        }
+        stack.push_back({piece.formula.get(), std::vector<Dual>(piece.formula->size()), 0, {}});
+        called = true;
+        break;
+      } else {
+        v = apply(n, frame.values[std::size_t(n.a)], n.b >= 0 ? frame.values[std::size_t(n.b)] : Dual{});
+      }
+    }
+    if (called) continue;
+    const Dual result = frame.values.back();
+    stack.pop_back();
+    if (stack.empty()) return result;
+    Frame& caller = stack.back();
+    caller.values[caller.next] = {caller.terms.value + result.value, caller.terms.slope + result.slope};
+    ++caller.next;
   }
-  for (std::size_t k = 0; k < nodes_.size(); ++k) {
-    const Node& n = nodes_[k];
-    if (n.op == Op::number)
-      v[k] = {n.number, 0.0};
-    else if (n.op == Op::T)
-      v[k] = {T, 1.0};
-    else
-      v[k] = apply(n, v[n.a], n.b >= 0 ? v[n.b] : Dual{});
-  }
-  return v[nodes_.size() - 1];
 }
 
 // Every operation in parentheses but the outermost: unambiguous without
@@ -91,7 +126,8 @@ std::string Formula::text() const {
     const Node& n = nodes_[k];
     const auto operand = [&](int i) {
       const Op op = nodes_[std::size_t(i)].op;
-      const bool plain = op == Op::number || op == Op::T || op == Op::ln || op == Op::exp || op == Op::sqrt;
+      const bool plain =
+          op == Op::number || op == Op::T || op == Op::ln || op == Op::exp || op == Op::sqrt || op == Op::call;
       return plain ? t[std::size_t(i)] : "(" + t[std::size_t(i)] + ")";
     };
     switch (n.op) {
@@ -125,6 +161,9 @@ std::string Formula::text() const {
       case Op::sqrt:
         t[k] = "sqrt(" + t[std::size_t(n.a)] + ")";
         break;
+      case Op::call:
+        t[k] = calls_[std::size_t(n.a)].name;
+        break;
     }
   }
   return t.empty() ? "0" : t.back();
@@ -150,13 +189,25 @@ int Formula::binary(Op op, int a, int b) {
   return int(nodes_.size()) - 1;
 }
 
+int Formula::call(std::shared_ptr<const TemperatureFunction> f, std::string name) {
+  calls_.push_back({std::move(f), std::move(name)});
+  nodes_.push_back({Op::call, std::int32_t(calls_.size()) - 1, -1, 0.0});
+  return int(nodes_.size()) - 1;
+}
+
 int Formula::append(const Formula& other) {
   const auto offset = std::int32_t(nodes_.size());
+  const auto call_offset = std::int32_t(calls_.size());
   for (Node n : other.nodes_) {
-    if (n.a >= 0) n.a += offset;
-    if (n.b >= 0) n.b += offset;
+    if (n.op == Op::call) {
+      n.a += call_offset;
+    } else {
+      if (n.a >= 0) n.a += offset;
+      if (n.b >= 0) n.b += offset;
+    }
     nodes_.push_back(n);
   }
+  calls_.insert(calls_.end(), other.calls_.begin(), other.calls_.end());
   return int(nodes_.size()) - 1;
 }
 

@@ -35,9 +35,13 @@ constexpr std::size_t kMaxProductTerms = 64;
 // Operations of one expanded piece: far beyond any database written by hand
 // or by a program, and a bound on the work a crafted file can ask for.
 constexpr std::size_t kMaxFormulaNodes = 20000;
-// Pieces of one expanded function: databases use a handful; chains of
-// functions that each add their own limits would grow without bound.
-constexpr std::size_t kMaxPieces = 2000;
+// A function of more pieces than this is called where it is used rather
+// than copied into its users' pieces: databases use a handful, and chains of
+// functions that each add their own limits would otherwise multiply them.
+constexpr std::size_t kMaxCopiedPieces = 16;
+// Pieces of one expanded function: a bound on the work a crafted file can ask
+// for, far above what copying and calling leave.
+constexpr std::size_t kMaxPieces = 100000;
 
 struct TooLarge {};
 
@@ -251,7 +255,8 @@ void FunctionTable::expand_all() {
         }
         continue;
       }
-      expanded_[top.name] = expand(written_.at(top.name), "function " + top.name);
+      expanded_[top.name] =
+          std::make_shared<const TemperatureFunction>(expand(written_.at(top.name), "function " + top.name));
       state[top.name] = done;
       stack.pop_back();
     }
@@ -260,8 +265,13 @@ void FunctionTable::expand_all() {
 
 TemperatureFunction FunctionTable::expand(const WrittenFunction& function, const std::string& what) {
   const auto reference = [&](const std::string& name, double T) -> Sum {
-    if (const auto f = expanded_.find(name); f != expanded_.end())
-      return f->second.pieces.empty() ? Sum{} : piece_sum(f->second.piece_at(T));
+    if (const auto f = expanded_.find(name); f != expanded_.end()) {
+      if (f->second->pieces.empty()) return {};
+      if (f->second->pieces.size() <= kMaxCopiedPieces) return piece_sum(f->second->piece_at(T));
+      Formula call;
+      call.call(f->second, name);
+      return {{}, std::make_shared<const Formula>(std::move(call))};
+    }
     if (name == "R") return {{{constants_.gas_constant, 0.0, 0}}, nullptr};
     if (name == "P") return {{{constants_.pressure, 0.0, 0}}, nullptr};
     if (!warned_[name]) {
@@ -279,8 +289,9 @@ TemperatureFunction FunctionTable::expand(const WrittenFunction& function, const
       std::set<double> limits{piece.upper};
       for (const WrittenExpression::Node& node : nodes)
         if (node.op == Op::name)
-          if (const auto inner = expanded_.find(node.name); inner != expanded_.end())
-            for (const TemperaturePiece& p : inner->second.pieces)
+          if (const auto inner = expanded_.find(node.name);
+              inner != expanded_.end() && inner->second->pieces.size() <= kMaxCopiedPieces)
+            for (const TemperaturePiece& p : inner->second->pieces)
               if (p.upper > below && p.upper < piece.upper) limits.insert(p.upper);
       double from = below;
       for (double upper : limits) {

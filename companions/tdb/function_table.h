@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ class FunctionTable {
   ExpressionConstants constants_;
   std::vector<std::string> order_;  // of definition
   std::map<std::string, WrittenFunction> written_;
-  std::map<std::string, TemperatureFunction> expanded_;
+  std::map<std::string, std::shared_ptr<const TemperatureFunction>> expanded_;
   std::vector<ReadWarning> undefined_;
   std::map<std::string, bool> warned_;
 };
