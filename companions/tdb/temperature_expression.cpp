@@ -24,7 +24,7 @@ bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c
 
 // A number with an optional E or D exponent ("1.5", ".5E2", "1.0D-5"), or
 // nothing when `text` at `k` holds none. `k` moves past it.
-std::optional<double> read_number(std::string_view text, std::size_t& k, std::size_t& stop) {
+std::optional<double> read_number(std::string_view text, std::size_t& k) {
   std::size_t end = k;
   while (end < text.size() && is_digit(text[end])) ++end;
   if (end < text.size() && text[end] == '.') ++end;
@@ -43,7 +43,6 @@ std::optional<double> read_number(std::string_view text, std::size_t& k, std::si
   }
   double value = 0.0;
   const auto [last, error] = std::from_chars(written.data(), written.data() + written.size(), value);
-  stop = end;
   if (error != std::errc() || last != written.data() + written.size() || !std::isfinite(value))
     throw ExpressionFault{k, "the number " + written + " is out of range"};
   k = end;
@@ -136,8 +135,12 @@ class Parser {
       return inside;
     }
     if (is_digit(c) || c == '.') {
-      std::size_t stop = 0;
-      const std::optional<double> value = read_number(text_, k_, stop);
+      std::optional<double> value;
+      try {
+        value = read_number(text_, k_);
+      } catch (const ExpressionFault& e) {
+        throw ExpressionFault{base_ + e.offset, what_ + ": " + e.message};
+      }
       if (!value) fail("a number, T, a function or (");
       return add(Op::number, -1, -1, *value);
     }
@@ -215,6 +218,7 @@ WrittenFunction parse_ranges(std::string_view text, const std::string& what, con
       throw ExpressionFault{text.size(), what + ": expected ';' and the upper limit after the expression"};
     function.pieces.push_back({0.0, Parser(text.substr(k, semicolon - k), k, what).parse()});
     k = semicolon + 1;
+    while (k < text.size() && is_space(text[k])) ++k;
     const std::size_t limit_at = k;
     const double upper = read_limit(text, k, limits.upper, what);
     if (!(upper > below))
