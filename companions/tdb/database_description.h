@@ -51,6 +51,12 @@ struct TemperatureFunction {
   Dual at(double T) const;       // both at once
 };
 
+// a + b as one function, its pieces split where either's are, like powers
+// gathered; nothing when the two together would have more than
+// `max_pieces` pieces (summing them term by term is then the cheaper way).
+std::optional<TemperatureFunction> merged(const TemperatureFunction& a, const TemperatureFunction& b,
+                                          std::size_t max_pieces);
+
 struct ElementDescription {
   std::string name;
   std::string reference_phase;

@@ -2,6 +2,7 @@
 // and encodings, constituents, parameters the phases do not take, type
 // definitions for every phase of a type, and the order of an interaction's
 // constituents.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,33 @@ TEST(TdbRecords, TypeDefinitionsReachEveryPhaseOfTheirCode) {
   EXPECT_EQ(db.phases[3].disordered_part, "DISORDERED");
   EXPECT_EQ(db.phases[3].type_codes, "%X");
   EXPECT_TRUE(db.phases[4].unsupported.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Parameters of one factor are summed once per temperature: three pieces of
+// one interaction, with ranges of their own, give the G of the one they add
+// up to.
+TEST(TdbRecords, ParametersOfOneFactorAddUp) {
+  const std::string head =
+      " ELEMENT A FCC 10 0 0 !\n ELEMENT B FCC 20 0 0 !\n PHASE L % 1 1 !\n CONSTITUENT L :A,B: !\n"
+      " PARAMETER G(L,A;0) 298.15 -T; 6000 N !\n PARAMETER G(L,B;0) 298.15 -2*T; 6000 N !\n";
+  const auto G = [](const std::string& text, double T) {
+    const tdb::DatabaseDescription db = tdb::read_tdb(text);
+    return equilibrium::sublattice_phase(db.phases.at(0), "A", "B")->energy_at(T)->at(0.3, 0.7).G;
+  };
+  const std::string split = head + " PARAMETER L(L,A,B;0) 298.15 -1000; 6000 N !\n" +
+                            " PARAMETER L(L,A,B;0) 298.15 -2*T; 1000 Y EXP(T/1000); 6000 N !\n" +
+                            " PARAMETER L(L,A,B;0) 298.15 500; 1500 Y 700; 6000 N !\n";
+  const std::string whole = head +
+                            " PARAMETER L(L,A,B;0) 298.15 -1000-2*T+500; 1000 Y -1000+EXP(T/1000)+500; 1500 Y"
+                            " -1000+EXP(T/1000)+700; 6000 N !\n";
+  for (double T : {400.0, 1200.0, 2000.0}) {
+    SCOPED_TRACE(T);
+    EXPECT_NEAR(G(split, T), G(whole, T), 1e-9 * std::abs(G(whole, T)));
+  }
 }
 
 }  // namespace
