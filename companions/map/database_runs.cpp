@@ -31,7 +31,8 @@ int run_database(const Options& options, const std::string& contents) {
   if (options.names || options.liquids) throw cli::UsageError("--names and --liquid apply to answer files only");
   if (options.check_path) throw cli::UsageError("--check applies to answer files only");
   const std::string name = cli::input_name(options.answer_path);
-  const equilibrium::BinarySelection selection = read_binary(name, contents, options.elements, options.phases, {options.pressure, options.strict});
+  const equilibrium::BinarySelection selection =
+      read_binary(name, contents, options.elements, options.phases, {options.pressure, options.strict});
   if (options.show) {
     write_standard_output(database_text(selection));
     return cli::kExitSuccess;

@@ -46,8 +46,7 @@ double TemperatureFunction::slope(double T) const {
     else if (term.log_power == 0)
       sum += term.coefficient * term.power * lower_power;
     else
-      sum += term.coefficient * lower_power * std::pow(ln_T, term.log_power - 1) *
-             (term.power * ln_T + term.log_power);
+      sum += term.coefficient * lower_power * std::pow(ln_T, term.log_power - 1) * (term.power * ln_T + term.log_power);
   }
   if (piece.formula) sum += piece.formula->at(T).slope;
   return sum;

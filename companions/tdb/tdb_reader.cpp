@@ -227,8 +227,8 @@ std::string without(std::string_view text, std::string_view drop) {
 // Quantities that are no part of G: mobilities, diffusivities, volumes and
 // their expansivities, viscosity, conductivities, resistivity.
 bool outside_gibbs_energy(std::string_view quantity) {
-  static const std::set<std::string_view> kQuantities{"MQ", "MF", "DQ", "DF", "V0", "VA", "VB", "VC", "VK", "VS",
-                                                      "VISC", "THCD", "ELRS", "RHO", "SIGM"};
+  static const std::set<std::string_view> kQuantities{"MQ", "MF", "DQ",   "DF",   "V0",   "VA",  "VB",  "VC",
+                                                      "VK", "VS", "VISC", "THCD", "ELRS", "RHO", "SIGM"};
   return kQuantities.count(quantity) != 0;
 }
 
@@ -350,8 +350,8 @@ void Reader::species(const Record& r, const std::vector<std::string>& w) {
     for (const auto& e : db_.elements)
       if (e.name.size() > best && formula.compare(k, e.name.size(), e.name) == 0) best = e.name.size();
     if (best == 0)
-      throw TdbError(r.line, "species " + s.name + ": the formula " + w[2] + " names no element at \"" +
-                                 formula.substr(k) + "\"");
+      throw TdbError(
+          r.line, "species " + s.name + ": the formula " + w[2] + " names no element at \"" + formula.substr(k) + "\"");
     const std::string element = formula.substr(k, best);
     k += best;
     std::size_t end = k;

@@ -231,8 +231,8 @@ WrittenFunction parse_ranges(std::string_view text, const std::string& what, con
     // N out before it.
     if (flag == 'N' || (flag != 'Y' && text.find(';', k) == std::string_view::npos)) return function;
     if (flag != 'Y')
-      throw ExpressionFault{k, what + ": expected Y (another range follows) or N (the last) after the limit " +
-                                   shortest(upper)};
+      throw ExpressionFault{
+          k, what + ": expected Y (another range follows) or N (the last) after the limit " + shortest(upper)};
     ++k;
   }
 }

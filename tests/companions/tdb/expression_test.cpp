@@ -46,8 +46,7 @@ TEST(TdbExpression, EachSyntaxGivesTheValueWorkedOutByHand) {
       {"quotient by T", "", "298.15 GB#/T; 6000 N", [](double T) { return (3 + T) / T; }},
       {"quotient by a sum", "", "298.15 1000/(T+GB#); 6000 N", [](double T) { return 1000 / (2 * T + 3); }},
       {"EXP", "", "298.15 1E3*EXP(-T/500); 6000 N", [](double T) { return 1e3 * std::exp(-T / 500); }},
-      {"LOG is the natural logarithm", "", "298.15 R*T*LOG(T); 6000 N",
-       [](double T) { return kR * T * std::log(T); }},
+      {"LOG is the natural logarithm", "", "298.15 R*T*LOG(T); 6000 N", [](double T) { return kR * T * std::log(T); }},
       {"LN of a quotient", "", "298.15 ln(T/300)+Log(GB#); 6000 N",
        [](double T) { return std::log(T / 300) + std::log(3 + T); }},
       {"SQRT", "", "298.15 SQRT(T)+sqrt(GB#); 6000 N", [](double T) { return std::sqrt(T) + std::sqrt(3 + T); }},
@@ -65,8 +64,8 @@ TEST(TdbExpression, EachSyntaxGivesTheValueWorkedOutByHand) {
       {"undefined function is zero", "", "298.15 1+NOPE#*T; 6000 N", [](double) { return 1.0; }},
       {"pieces with empty limits", " TEMPERATURE_LIMITS 200 4000 !\n", ",, 1+T; 1000 Y 2*T; ,, N",
        [](double T) { return T <= 1000 ? 1 + T : 2 * T; }},
-      {"limits of a function split the piece", " FUNCTION GP 298.15 T; 1200 Y -T; 6000 N !\n",
-       "298.15 GP#+GA#; 6000 N", [](double T) { return (T <= 1200 ? T : -T) + 2 * T; }},
+      {"limits of a function split the piece", " FUNCTION GP 298.15 T; 1200 Y -T; 6000 N !\n", "298.15 GP#+GA#; 6000 N",
+       [](double T) { return (T <= 1200 ? T : -T) + 2 * T; }},
       {"the N and its reference may be left out", "", "298.15 T; 6000 ", [](double T) { return T; }},
   };
   for (const Case& c : cases) {

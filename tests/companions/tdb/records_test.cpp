@@ -51,7 +51,8 @@ std::string summary(const DatabaseDescription& db) {
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t k = 0; (k = text.find(from, k)) != std::string::npos; k += to.size()) text.replace(k, from.size(), to);
+  for (std::size_t k = 0; (k = text.find(from, k)) != std::string::npos; k += to.size())
+    text.replace(k, from.size(), to);
   return text;
 }
 
@@ -75,11 +76,11 @@ TEST(TdbRecords, EveryWayOfWritingAFileReadsAlike) {
       {"keywords abbreviated part by part",
        replaced(replaced(replaced(replaced(replaced(replaced(replaced(kPlain, "TEMPERATURE_LIMITS", "TEMP-LIM"),
                                                              "DEFINE_SYSTEM_DEFAULT", "DEF-SYS-DEF"),
-                                                     "ELEMENT", "ELEM"),
-                                             "FUNCTION", "FUN"),
-                                     "PARAMETER", "PARA"),
-                             "CONSTITUENT", "CONST"),
-                     "TYPE_DEFINITION", "TYPE-DEF")},
+                                                    "ELEMENT", "ELEM"),
+                                           "FUNCTION", "FUN"),
+                                  "PARAMETER", "PARA"),
+                         "CONSTITUENT", "CONST"),
+                "TYPE_DEFINITION", "TYPE-DEF")},
       {"constituents separated by blanks", replaced(kPlain, ":A,B:VA:", ": A B : VA :")},
       {"major constituents", replaced(kPlain, ":A,B:VA:", ":A%,B:VA%:")},
       {"no order index", replaced(kPlain, "A:VA;0)", "A:VA)")},
@@ -131,8 +132,7 @@ TEST(TdbRecords, SpeciesAndParametersThePhasesDoNotTake) {
   EXPECT_EQ(db.species_named("A+2")->charge, 2.0);
   EXPECT_EQ(db.species_named("O-2")->charge, -2.0);
   EXPECT_EQ(db.species_named("A2O3")->formula, (std::vector<std::pair<std::string, double>>{{"A", 2}, {"O", 3}}));
-  EXPECT_EQ(db.species_named("AO3/2")->formula,
-            (std::vector<std::pair<std::string, double>>{{"A", 1}, {"O", 1.5}}));
+  EXPECT_EQ(db.species_named("AO3/2")->formula, (std::vector<std::pair<std::string, double>>{{"A", 1}, {"O", 1.5}}));
   const tdb::PhaseDescription& L = db.phases.at(0);
   EXPECT_EQ(L.parameters.size(), 1u);
   ASSERT_EQ(L.other_parameters.size(), 2u);
