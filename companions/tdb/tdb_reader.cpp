@@ -227,8 +227,8 @@ std::string without(std::string_view text, std::string_view drop) {
 // Quantities that are no part of G: mobilities, diffusivities, volumes and
 // their expansivities, viscosity, conductivities, resistivity.
 bool outside_gibbs_energy(std::string_view quantity) {
-  static const std::set<std::string_view> kQuantities{"MQ", "MF", "DQ",   "DF",   "V0",   "VA",  "VB",  "VC",
-                                                      "VK", "VS", "VISC", "THCD", "ELRS", "RHO", "SIGM"};
+  static const std::set<std::string_view> kQuantities{"MQ", "MF", "DQ",   "DF",  "V0",   "VA",   "VB",  "VC",
+                                                      "VK", "VS", "VISC", "ETA", "THCD", "ELRS", "RHO", "SIGM"};
   return kQuantities.count(quantity) != 0;
 }
 
