@@ -276,7 +276,7 @@ TemperatureFunction FunctionTable::expand(const WrittenFunction& function, const
     if (name == "P") return {{{constants_.pressure, 0.0, 0}}, nullptr};
     if (!warned_[name]) {
       warned_[name] = true;
-      undefined_.push_back({function.line, "function " + name + " is not defined (used by " + what + "): taken as 0"});
+      undefined_.push_back({function.line, "function " + name + " is not defined (used by " + what + ")"});
     }
     return {};
   };

@@ -43,7 +43,7 @@ class FunctionTable {
   TemperatureFunction expand(const WrittenFunction& function, const std::string& what);
 
   // Names used as functions but defined nowhere, each taken as 0: where
-  // first used, and by what.
+  // first used, and by what ("function X is not defined (used by ...)").
   const std::vector<ReadWarning>& undefined_references() const { return undefined_; }
 
  private:

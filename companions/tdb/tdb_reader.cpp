@@ -277,11 +277,13 @@ class Reader {
   void fault(int line, const std::string& message) {
     if (faults_.size() < kMaxFaults) faults_.push_back({line, message});
   }
-  void warn(int line, const std::string& message) {
+  // `consequence` ("ignored") closes a warning; a fault under --strict
+  // states the problem alone.
+  void warn(int line, const std::string& message, const std::string& consequence) {
     if (options_.strict)
       fault(line, message);
     else
-      db_.warnings.push_back({line, message});
+      db_.warnings.push_back({line, message + ": " + consequence});
   }
 
   PhaseDescription* phase_named(const std::string& name) {
@@ -557,8 +559,9 @@ void Reader::resolve_parameter(PendingParameter& pending) {
   const int line = pending.parameter.line;
   PhaseDescription* p = phase_named(pending.phase);
   if (p == nullptr) {
-    warn(line, "parameter " + pending.designation + " is for phase " + pending.phase +
-                   ", which the file does not define: ignored");
+    warn(line,
+         "parameter " + pending.designation + " is for phase " + pending.phase + ", which the file does not define",
+         "ignored");
     return;
   }
   if (!pending.modelled) {
@@ -574,16 +577,20 @@ void Reader::resolve_parameter(PendingParameter& pending) {
   if (p->ionic_liquid && p->sites.size() == 2 && pending.parameter.species.size() == 1)
     pending.parameter.species.insert(pending.parameter.species.begin(), std::vector<std::string>{});
   if (pending.parameter.species.size() != p->sites.size()) {
-    warn(line, "parameter " + pending.designation + " names " + std::to_string(pending.parameter.species.size()) +
-                   " sublattices, but " + p->name + " has " + std::to_string(p->sites.size()) + ": ignored");
+    warn(line,
+         "parameter " + pending.designation + " names " + std::to_string(pending.parameter.species.size()) +
+             " sublattices, but " + p->name + " has " + std::to_string(p->sites.size()),
+         "ignored");
     return;
   }
   for (std::size_t s = 0; s < p->sites.size(); ++s)
     for (const std::string& name : pending.parameter.species[s])
       if (s >= p->species.size() ||
           std::find(p->species[s].begin(), p->species[s].end(), name) == p->species[s].end()) {
-        warn(line, "parameter " + pending.designation + ": " + name + " is not a constituent of sublattice " +
-                       std::to_string(s + 1) + " of " + p->name + ": ignored");
+        warn(line,
+             "parameter " + pending.designation + ": " + name + " is not a constituent of sublattice " +
+                 std::to_string(s + 1) + " of " + p->name,
+             "ignored");
         return;
       }
   try {
@@ -609,7 +616,7 @@ void Reader::resolve() {
       fault(e.line(), e.what());
     }
   }
-  for (const ReadWarning& w : functions_.undefined_references()) warn(w.line, w.message);
+  for (const ReadWarning& w : functions_.undefined_references()) warn(w.line, w.message, "taken as 0");
   for (const TypeDefinition& definition : type_definitions_)
     for (PhaseDescription& p : db_.phases) {
       if (p.type_codes.find(definition.code) == std::string::npos) continue;

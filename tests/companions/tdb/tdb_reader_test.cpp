@@ -324,7 +324,8 @@ TEST(TdbReader, WhatIsIgnoredIsNamedWithItsLine) {
       ADD_FAILURE() << "read without error under strict";
     } catch (const tdb::TdbError& error) {
       EXPECT_EQ(error.line(), 6);
-      EXPECT_EQ(error.what(), std::string(c.warning));
+      const std::string warning = c.warning;
+      EXPECT_EQ(error.what(), warning.substr(0, warning.rfind(": ")));
     }
   }
 }
