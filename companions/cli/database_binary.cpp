@@ -10,12 +10,24 @@
 
 namespace cli {
 
-tdb::DatabaseDescription read_database(const std::string& input, std::string_view contents) {
+tdb::DatabaseDescription read_database(const std::string& input, std::string_view contents,
+                                       const tdb::ReadOptions& options) {
   try {
-    return tdb::read_tdb(contents);
+    return tdb::read_tdb(contents, options);
   } catch (const tdb::TdbError& error) {
-    throw InputError(input, error.line(), error.what());
+    std::string problem = error.what();
+    for (std::size_t k = 1; k < error.faults().size(); ++k)
+      problem += "\n" + located(input, error.faults()[k].line, error.faults()[k].message);
+    if (error.faults().size() >= tdb::kMaxFaults)
+      problem += "\n" + located(input, 0, "reading stopped after " + std::to_string(tdb::kMaxFaults) + " faults");
+    throw InputError(input, error.line(), problem);
   }
+}
+
+std::vector<std::string> database_warnings(const std::string& input, const tdb::DatabaseDescription& database) {
+  std::vector<std::string> lines;
+  for (const tdb::ReadWarning& w : database.warnings) lines.push_back(located(input, w.line, "warning: " + w.message));
+  return lines;
 }
 
 equilibrium::BinarySelection select_binary(const std::string& input, const tdb::DatabaseDescription& database,

@@ -12,11 +12,17 @@
 #include "equilibrium/binary_selection.h"
 #include "equilibrium/phase_map.h"
 #include "tdb/database_description.h"
+#include "tdb/tdb_reader.h"
 
 namespace cli {
 
-// The database in `contents`; "INPUT:LINE: what is wrong" when malformed.
-tdb::DatabaseDescription read_database(const std::string& input, std::string_view contents);
+// The database in `contents`; "INPUT:LINE: what is wrong" when malformed,
+// one such line per fault the reader found.
+tdb::DatabaseDescription read_database(const std::string& input, std::string_view contents,
+                                       const tdb::ReadOptions& options = {});
+
+// The reader's warnings about `database`, each "INPUT:LINE: warning: ...".
+std::vector<std::string> database_warnings(const std::string& input, const tdb::DatabaseDescription& database);
 
 // The binary A-B, only the phases `only` names when given; "INPUT: what is
 // wrong" for an element or phase the database lacks.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -14,9 +15,18 @@
 // Special cases: a parameter for the element a fixed sublattice does not hold
 // never applies; a phase without magnetic parameters has no G_mag even where
 // its record names an ordering.
-// Accuracy: the sums add the parameters' products in the database's order.
+// Accuracy: the sums add the parameters' products in the database's order;
+// parameters with the same factor are summed once, coefficient by coefficient.
 
 namespace equilibrium {
+
+namespace {
+
+// Merging parameters whose ranges split each other this finely would cost
+// more than it saves.
+constexpr std::size_t kMaxMergedPieces = 32;
+
+}  // namespace
 
 SublatticeLayout sublattice_layout(const tdb::PhaseDescription& phase, const std::string& A) {
   SublatticeLayout layout;
@@ -65,7 +75,18 @@ SublatticePhase::SublatticePhase(const tdb::PhaseDescription& phase, SublatticeL
         for (int k = 0; k < parameter.order; ++k) factor = times(factor, {sign, -2.0 * sign});
       }
     }
-    if (applies) terms_.push_back(std::move(term));
+    if (!applies) continue;
+    // Parameters of one quantity with one factor are one term: a phase of
+    // many parameters on few constituents costs few evaluations per T.
+    const auto same = std::find_if(terms_.begin(), terms_.end(), [&](const Term& t) {
+      return t.quantity == term.quantity && t.factor == term.factor;
+    });
+    std::optional<tdb::TemperatureFunction> sum;
+    if (same != terms_.end()) sum = tdb::merged(same->value, term.value, kMaxMergedPieces);
+    if (sum)
+      same->value = std::move(*sum);
+    else
+      terms_.push_back(std::move(term));
   }
 }
 

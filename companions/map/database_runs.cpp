@@ -32,7 +32,8 @@ int run_database(const Options& options, const std::string& contents) {
   if (options.names || options.liquids) throw cli::UsageError("--names and --liquid apply to answer files only");
   if (options.check_path) throw cli::UsageError("--check applies to answer files only");
   const std::string name = cli::input_name(options.answer_path);
-  const equilibrium::BinarySelection selection = read_binary(name, contents, options.elements, options.phases);
+  const equilibrium::BinarySelection selection =
+      read_binary(name, contents, options.elements, options.phases, {options.pressure, options.strict});
   if (options.show) {
     write_standard_output(database_text(selection));
     return cli::kExitSuccess;
@@ -76,7 +77,8 @@ int run_all_pairs(const Options& options) {
   request.pair.database_text = contents;
   if (options.jobs) request.jobs = *options.jobs;
   request.pair_seconds = options.pair_seconds;
-  const tdb::DatabaseDescription database = cli::read_database(name, contents);
+  const tdb::DatabaseDescription database = cli::read_database(name, contents, {options.pressure, options.strict});
+  for (const std::string& warning : cli::database_warnings(name, database)) kProgram.say(warning);
   request.pairs = options.pairs ? named_pairs(database, *options.pairs) : element_pairs(database);
   if (options.phases) request.pair.phases = upper_case_list(*options.phases);
   // A phase missing from every pair is a mistake of the command line.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "equilibrium/sublattice_phase.h"
+#include "map/map_options.h"
 #include "map/map_tables.h"
 #include "cli/command_line.h"
 #include "cli/database_binary.h"
@@ -40,8 +41,11 @@ std::string term_text(const tdb::PowerTerm& term, bool first) {
   if (term.power == 1)
     text += "·T";
   else if (term.power != 0)
-    text += "·T^" + std::to_string(term.power);
-  if (term.times_ln_T) text += "·ln T";
+    text += "·T^" + shortest(term.power);
+  if (term.log_power == 1)
+    text += "·ln T";
+  else if (term.log_power != 0)
+    text += "·(ln T)^" + std::to_string(term.log_power);
   return text;
 }
 
@@ -59,7 +63,8 @@ std::string parameter_text(const tdb::PhaseParameter& p) {
   for (const tdb::TemperaturePiece& piece : p.value.pieces) {
     text += "      " + shortest(from) + " to " + shortest(piece.upper) + " K: ";
     for (std::size_t k = 0; k < piece.terms.size(); ++k) text += term_text(piece.terms[k], k == 0);
-    if (piece.terms.empty()) text += "0";
+    if (piece.formula) text += (piece.terms.empty() ? "" : " + ") + piece.formula->text();
+    if (piece.terms.empty() && !piece.formula) text += "0";
     text += "\n";
     from = piece.upper;
   }
@@ -81,6 +86,8 @@ std::string database_text(const equilibrium::BinarySelection& selection) {
       text += "  magnetic: antiferromagnetic factor " + shortest(phase.magnetic->antiferromagnetic_factor) +
               ", structure factor " + shortest(phase.magnetic->structure_factor) + "\n";
     for (const tdb::PhaseParameter& p : phase.parameters) text += "    " + parameter_text(p);
+    for (const tdb::OtherParameter& p : phase.other_parameters)
+      text += "    " + p.designation + " (line " + std::to_string(p.line) + "): not part of G, ignored\n";
   }
   text += std::to_string(selection.left_out.size()) + " phases left out\n";
   for (const equilibrium::LeftOutPhase& left : selection.left_out) text += "  " + left.name + ": " + left.reason + "\n";
@@ -100,8 +107,9 @@ std::vector<std::string> upper_case_list(const std::string& text) {
 
 equilibrium::BinarySelection read_binary(const std::string& path, std::string_view contents,
                                          const std::optional<std::string>& elements,
-                                         const std::optional<std::string>& phases) {
-  const tdb::DatabaseDescription database = cli::read_database(path, contents);
+                                         const std::optional<std::string>& phases, const tdb::ReadOptions& read) {
+  const tdb::DatabaseDescription database = cli::read_database(path, contents, read);
+  for (const std::string& warning : cli::database_warnings(path, database)) kProgram.say(warning);
   if (!elements) throw cli::UsageError(path + " is a database: name the binary's two elements with --elements A,B");
   const std::vector<std::string> pair = upper_case_list(*elements);
   if (pair.size() != 2 || pair[0].empty() || pair[1].empty())

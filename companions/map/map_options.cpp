@@ -82,6 +82,10 @@ const std::string_view kHelp =
     "  --pair-seconds S     a pair not mapped and drawn within S seconds fails\n"
     "                       (default 60)\n"
     "  --pairs A-B,C-D,...  only these pairs (to share the pairs among machines)\n"
+    "  --pressure PA        the pressure P in the database's expressions, in Pa\n"
+    "                       (default 101325)\n"
+    "  --strict             the database's warnings (a function used but never\n"
+    "                       defined, a parameter for no phase) are errors\n"
     "\n"
     "Exit status: 0 on success (with --check: every row agrees with the map);\n"
     "1 when --check finds a row that differs; 2 for an error; 3 when the map is\n"
@@ -199,6 +203,13 @@ std::optional<Options> parse_options(int argc, char** argv) {
                        : "--pair-seconds must be above 0 and at most " + std::to_string(int(kMostPairSeconds));
           }))
           ->each([&](const std::string& value) { o.pair_seconds = *cli::finite_number(value); });
+  app.add_option("--pressure")
+      ->check(real("--pressure"))
+      ->check(cli::checked([](const std::string& value) {
+        return *cli::finite_number(value) > 0.0 ? "" : "--pressure must be above 0";
+      }))
+      ->each([&](const std::string& value) { o.pressure = *cli::finite_number(value); });
+  app.add_flag("--strict", o.strict);
 
   const std::string only_all_pairs = "--jobs, --pairs and --pair-seconds apply to --all-pairs";
   const std::string own_folder =

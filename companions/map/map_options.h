@@ -25,6 +25,8 @@ struct Options {
   cli::Units units;
   bool masses_given = false;
   std::optional<std::string> elements, phases;  // databases only
+  double pressure = 101325.0;                   // Pa, P in a database's expressions
+  bool strict = false;                          // a database's warnings are errors
   std::optional<std::string> all_pairs;         // the folder of every pair's map
   std::optional<unsigned> jobs;
   double pair_seconds = 60;  // --all-pairs: the time a pair may take

@@ -1,46 +1,201 @@
-// Reading the piecewise expressions and expanding function references.
+// Reading the piecewise expressions: a scanner of numbers, names and
+// operators, and a precedence parser whose nesting is bounded, so that no
+// file can exhaust the stack.
 #include "tdb/temperature_expression.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <set>
-
-#include "tdb/tdb_error.h"
+#include <cstring>
+#include <optional>
 
 namespace tdb {
 
 namespace {
 
-std::string without_spaces(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
+// Parentheses and signs nested deeper than any database writes them: a
+// bound on the parser's recursion, not on what a file may mean.
+constexpr int kMaxNesting = 200;
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The first whitespace-separated word of `text`, removed from it.
-std::string_view take_word(std::string_view& text) {
-  text = trimmed(text);
-  std::size_t end = 0;
-  while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-  const std::string_view word = text.substr(0, end);
-  text.remove_prefix(end);
-  return word;
-}
-
-double limit(std::string_view word, const std::string& what, int line) {
+// A number with an optional E or D exponent ("1.5", ".5E2", "1.0D-5"), or
+// nothing when `text` at `k` holds none. `k` moves past it.
+std::optional<double> read_number(std::string_view text, std::size_t& k) {
+  std::size_t end = k;
+  while (end < text.size() && is_digit(text[end])) ++end;
+  if (end < text.size() && text[end] == '.') ++end;
+  while (end < text.size() && is_digit(text[end])) ++end;
+  if (end == k || (end == k + 1 && text[k] == '.')) return std::nullopt;
+  std::string written(text.substr(k, end - k));
+  if (end < text.size() && std::strchr("EeDd", text[end]) != nullptr) {
+    std::size_t e = end + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && is_digit(text[e])) {
+      while (e < text.size() && is_digit(text[e])) ++e;
+      written += 'E';
+      written += text.substr(end + 1, e - end - 1);
+      end = e;
+    }
+  }
   double value = 0.0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (word.empty() || error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-    throw TdbError(line, what + ": \"" + std::string(word) + "\" is not a temperature");
+  const auto [last, error] = std::from_chars(written.data(), written.data() + written.size(), value);
+  if (error != std::errc() || last != written.data() + written.size() || !std::isfinite(value))
+    throw ExpressionFault{k, "the number " + written + " is out of range"};
+  k = end;
+  return value;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view text, std::size_t base, const std::string& what) : text_(text), base_(base), what_(what) {}
+
+  WrittenExpression parse() {
+    skip();
+    if (k_ >= text_.size()) fail("an expression");
+    sum(0);
+    skip();
+    if (k_ < text_.size()) fail("an operator (+ - * / **) or the end of the expression");
+    return std::move(out_);
+  }
+
+ private:
+  using Op = WrittenExpression::Op;
+
+  [[noreturn]] void fail(const std::string& expected) const {
+    std::string found = k_ < text_.size() ? "\"" + std::string(text_.substr(k_, 12)) + "\"" : "the end";
+    throw ExpressionFault{base_ + k_, what_ + ": expected " + expected + ", found " + found};
+  }
+  void skip() {
+    while (k_ < text_.size() && is_space(text_[k_])) ++k_;
+  }
+  bool take(std::string_view token) {
+    skip();
+    if (text_.substr(k_, token.size()) != token) return false;
+    k_ += token.size();
+    return true;
+  }
+  int add(Op op, int a = -1, int b = -1, double number = 0.0, std::string name = {}) {
+    out_.nodes.push_back({op, a, b, number, std::move(name)});
+    return int(out_.nodes.size()) - 1;
+  }
+  void deeper(int depth) const {
+    if (depth > kMaxNesting)
+      throw ExpressionFault{base_ + k_, what_ + ": the expression nests deeper than " + std::to_string(kMaxNesting) +
+                                            " parentheses or signs"};
+  }
+
+  int sum(int depth) {
+    int left = product(depth);
+    for (;;) {
+      if (take("+"))
+        left = add(Op::add, left, product(depth));
+      else if (take("-"))
+        left = add(Op::subtract, left, product(depth));
+      else
+        return left;
+    }
+  }
+  int product(int depth) {
+    int left = signed_factor(depth);
+    for (;;) {
+      skip();
+      if (text_.substr(k_, 2) == "**") return left;  // taken by power()
+      if (take("*"))
+        left = add(Op::multiply, left, signed_factor(depth));
+      else if (take("/"))
+        left = add(Op::divide, left, signed_factor(depth));
+      else
+        return left;
+    }
+  }
+  int signed_factor(int depth) {
+    deeper(depth);
+    if (take("-")) return add(Op::negate, signed_factor(depth + 1));
+    if (take("+")) return signed_factor(depth + 1);
+    return power(depth);
+  }
+  // a**b**c is a**(b**c); the exponent may carry a sign: T**-1.
+  int power(int depth) {
+    const int base = primary(depth);
+    if (!take("**")) return base;
+    return add(Op::power, base, signed_factor(depth + 1));
+  }
+  int primary(int depth) {
+    skip();
+    if (k_ >= text_.size()) fail("a number, T, a function or (");
+    const char c = text_[k_];
+    if (c == '(') {
+      ++k_;
+      const int inside = sum(depth + 1);
+      if (!take(")")) fail("')'");
+      return inside;
+    }
+    if (is_digit(c) || c == '.') {
+      std::optional<double> value;
+      try {
+        value = read_number(text_, k_);
+      } catch (const ExpressionFault& e) {
+        throw ExpressionFault{base_ + e.offset, what_ + ": " + e.message};
+      }
+      if (!value) fail("a number, T, a function or (");
+      return add(Op::number, -1, -1, *value);
+    }
+    if (!name_start(c)) fail("a number, T, a function or (");
+    std::size_t end = k_;
+    while (end < text_.size() && name_char(text_[end])) ++end;
+    std::string name(text_.substr(k_, end - k_));
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    k_ = end;
+    if (take("#")) return add(Op::name, -1, -1, 0.0, name);
+    skip();
+    if (k_ < text_.size() && text_[k_] == '(') {
+      Op op = Op::ln;
+      if (name == "EXP")
+        op = Op::exp;
+      else if (name == "SQRT")
+        op = Op::sqrt;
+      else if (name != "LN" && name != "LOG")
+        fail("one of LN, LOG, EXP or SQRT before '(' (\"" + name + "\" is none)");
+      ++k_;
+      deeper(depth);
+      const int inside = sum(depth + 1);
+      if (!take(")")) fail("')'");
+      return add(op, inside);
+    }
+    if (name == "T") return add(Op::T);
+    return add(Op::name, -1, -1, 0.0, name);
+  }
+
+  std::string_view text_;
+  std::size_t base_;
+  const std::string& what_;
+  std::size_t k_ = 0;
+  WrittenExpression out_;
+};
+
+// A limit: a number, commas alone, or nothing before the expression (or
+// before Y or N) for the default. `k` moves past it.
+double read_limit(std::string_view text, std::size_t& k, double fallback, const std::string& what) {
+  while (k < text.size() && is_space(text[k])) ++k;
+  if (k < text.size() && text[k] == ',') {
+    while (k < text.size() && text[k] == ',') ++k;
+    return fallback;
+  }
+  const std::size_t start = k;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data() + k, text.data() + text.size(), value);
+  if (error == std::errc::invalid_argument) return fallback;
+  if (error != std::errc() || !std::isfinite(value)) {
+    std::size_t word = k;
+    while (word < text.size() && !is_space(text[word]) && text[word] != ';') ++word;
+    throw ExpressionFault{start, what + ": expected a temperature (or \",,\" for the default), found \"" +
+                                     std::string(text.substr(k, word - k)) + "\""};
+  }
+  k = std::size_t(end - text.data());
   return value;
 }
 
@@ -50,195 +205,44 @@ std::string shortest(double value) {
   return std::string(buffer, end);
 }
 
-bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// One expression: terms joined by + and −, each a product of numbers, T,
-// T**n, T**(n), LN(T) and NAME#.
-std::vector<WrittenTerm> parse_expression(std::string_view written, const std::string& what, int line) {
-  const std::string text = without_spaces(written);
-  const auto bad = [&](const std::string& why) -> TdbError {
-    return TdbError(line, what + ": " + why + " in \"" + text + "\"");
-  };
-  if (text.empty()) throw bad("no expression");
-  std::vector<WrittenTerm> terms;
-  std::size_t k = 0;
-  while (k < text.size()) {
-    WrittenTerm term;
-    if (text[k] == '+' || text[k] == '-') {
-      if (text[k] == '-') term.coefficient = -1.0;
-      ++k;
-    } else if (!terms.empty()) {
-      throw bad("a term must start with + or -");
-    }
-    int ln_factors = 0;
-    bool t_factor = false;
-    for (bool first = true;; first = false) {
-      if (!first) {
-        if (k >= text.size() || text[k] == '+' || text[k] == '-') break;
-        if (text[k] != '*' || (k + 1 < text.size() && text[k + 1] == '*')) throw bad("a factor must follow *");
-        ++k;
-      }
-      if (k >= text.size()) throw bad("the expression ends inside a term");
-      const char c = text[k];
-      if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-        double number = 0.0;
-        const auto [end, error] = std::from_chars(text.data() + k, text.data() + text.size(), number);
-        if (error != std::errc() || !std::isfinite(number)) throw bad("a malformed number");
-        term.coefficient *= number;
-        k = std::size_t(end - text.data());
-        continue;
-      }
-      std::size_t end = k;
-      while (end < text.size() && name_char(text[end])) ++end;
-      const std::string name = text.substr(k, end - k);
-      if (name.empty()) throw bad(std::string("an unexpected '") + c + "'");
-      k = end;
-      if (k < text.size() && text[k] == '#') {
-        ++k;
-        if (!term.function.empty()) throw bad("a product of two functions");
-        term.function = name;
-      } else if (name == "T") {
-        int power = 1;
-        if (text.compare(k, 2, "**") == 0) {
-          k += 2;
-          const bool parenthesised = k < text.size() && text[k] == '(';
-          if (parenthesised) ++k;
-          std::size_t digits = k;
-          if (digits < text.size() && (text[digits] == '-' || text[digits] == '+')) ++digits;
-          while (digits < text.size() &&
-                 (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.'))
-            ++digits;
-          const char* from = text.data() + k + (text[k] == '+' ? 1 : 0);
-          const auto [stop, error] = std::from_chars(from, text.data() + digits, power);
-          if (error != std::errc() || stop != text.data() + digits || std::abs(power) > 1000)
-            throw bad("a power of T that is not a whole number");
-          k = digits;
-          if (parenthesised) {
-            if (k >= text.size() || text[k] != ')') throw bad("an unclosed (");
-            ++k;
-          }
-        }
-        term.power += power;
-        t_factor = true;
-      } else if (name == "LN" && text.compare(k, 3, "(T)") == 0) {
-        k += 3;
-        ++ln_factors;
-      } else {
-        throw bad("\"" + name + "\" is neither T, LN(T) nor a function NAME#");
-      }
-    }
-    if (ln_factors > 1) throw bad("a power of LN(T)");
-    term.times_ln_T = ln_factors == 1;
-    if (!term.function.empty() && (t_factor || term.times_ln_T)) throw bad("a function multiplied by T");
-    terms.push_back(term);
-  }
-  return terms;
-}
-
-void add_term(std::vector<PowerTerm>& terms, const PowerTerm& term) {
-  for (PowerTerm& t : terms)
-    if (t.power == term.power && t.times_ln_T == term.times_ln_T) {
-      t.coefficient += term.coefficient;
-      return;
-    }
-  terms.push_back(term);
-}
-
-bool same_terms(const std::vector<PowerTerm>& a, const std::vector<PowerTerm>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& s, const auto& t) {
-    return s.coefficient == t.coefficient && s.power == t.power && s.times_ln_T == t.times_ln_T;
-  });
-}
-
 }  // namespace
 
-WrittenFunction parse_ranges(std::string_view text, const std::string& what, int line) {
+WrittenFunction parse_ranges(std::string_view text, const std::string& what, const DefaultLimits& limits) {
   WrittenFunction function;
-  function.line = line;
-  function.lower = limit(take_word(text), what, line);
-  std::vector<std::string_view> segments;
-  for (std::size_t semicolon; (semicolon = text.find(';')) != std::string_view::npos;) {
-    segments.push_back(text.substr(0, semicolon));
-    text.remove_prefix(semicolon + 1);
-  }
-  segments.push_back(text);
-  if (segments.size() < 2) throw TdbError(line, what + ": no ';' ends the expression");
+  std::size_t k = 0;
+  function.lower = read_limit(text, k, limits.lower, what);
   double below = function.lower;
-  for (std::size_t s = 1; s < segments.size(); ++s) {
-    std::string_view rest = segments[s];
-    const std::string_view upper_word = take_word(rest);
-    const double upper = limit(upper_word, what, line);
+  for (;;) {
+    const std::size_t semicolon = text.find(';', k);
+    if (semicolon == std::string_view::npos)
+      throw ExpressionFault{text.size(), what + ": expected ';' and the upper limit after the expression"};
+    function.pieces.push_back({0.0, Parser(text.substr(k, semicolon - k), k, what).parse()});
+    k = semicolon + 1;
+    while (k < text.size() && is_space(text[k])) ++k;
+    const std::size_t limit_at = k;
+    const double upper = read_limit(text, k, limits.upper, what);
     if (!(upper > below))
-      throw TdbError(line, what + ": the range up to " + std::string(upper_word) +
-                               " K does not lie above its start at " + shortest(below) + " K");
-    function.pieces.push_back({upper, parse_expression(segments[s - 1], what, line)});
-    below = upper;
-    const std::string_view flag = take_word(rest);
-    const bool last = s + 1 == segments.size();
-    if (flag == "Y") {
-      if (last) throw TdbError(line, what + ": a range is continued (Y) but no expression follows");
-    } else if (flag == "N") {
-      if (!last) throw TdbError(line, what + ": text after the last range (N)");
-    } else {
-      throw TdbError(line, what + ": Y or N must follow the limit " + std::string(upper_word));
-    }
-    if (flag == "Y") segments[s] = rest;
+      throw ExpressionFault{limit_at, what + ": the range up to " + shortest(upper) +
+                                          " K does not lie above its start at " + shortest(below) + " K"};
+    function.pieces.back().upper = below = upper;
+    while (k < text.size() && is_space(text[k])) ++k;
+    const char flag = k < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[k]))) : 0;
+    // What follows N is a reference to the literature; some files leave the
+    // N out before it.
+    if (flag == 'N' || (flag != 'Y' && text.find(';', k) == std::string_view::npos)) return function;
+    if (flag != 'Y')
+      throw ExpressionFault{
+          k, what + ": expected Y (another range follows) or N (the last) after the limit " + shortest(upper)};
+    ++k;
   }
-  return function;
 }
 
-const TemperatureFunction& FunctionTable::expanded(const std::string& name, int line) {
-  if (const auto done = expanded_.find(name); done != expanded_.end()) return done->second;
-  const auto written = written_.find(name);
-  if (written == written_.end()) throw TdbError(line, "function " + name + " is not defined");
-  if (const auto loop = std::find(in_progress_.begin(), in_progress_.end(), name); loop != in_progress_.end()) {
-    std::string through;
-    for (auto k = loop + 1; k != in_progress_.end(); ++k) through += (through.empty() ? " through " : ", ") + *k;
-    throw TdbError(written->second.line, "function " + name + " refers to itself" + through);
-  }
-  in_progress_.push_back(name);
-  TemperatureFunction result = expand(written->second);
-  in_progress_.pop_back();
-  return expanded_[name] = std::move(result);
-}
-
-// Method: within each written piece, the limits of every referenced function
-// that fall strictly inside split it; each part is the piece's own terms plus
-// each reference's terms valid in that part, like powers gathered.
-TemperatureFunction FunctionTable::expand(const WrittenFunction& function) {
-  TemperatureFunction result;
-  result.lower = function.lower;
-  double below = function.lower;
-  for (const WrittenPiece& piece : function.pieces) {
-    std::set<double> limits{piece.upper};
-    for (const WrittenTerm& term : piece.terms)
-      if (!term.function.empty())
-        for (const TemperaturePiece& inner : expanded(term.function, function.line).pieces)
-          if (inner.upper > below && inner.upper < piece.upper) limits.insert(inner.upper);
-    double from = below;
-    for (double upper : limits) {
-      TemperaturePiece part{upper, {}};
-      const double inside = 0.5 * (from + upper);
-      for (const WrittenTerm& term : piece.terms) {
-        if (term.function.empty()) {
-          add_term(part.terms, {term.coefficient, term.power, term.times_ln_T});
-          continue;
-        }
-        for (const PowerTerm& t : expanded(term.function, function.line).piece_at(inside).terms)
-          add_term(part.terms, {term.coefficient * t.coefficient, t.power, t.times_ln_T});
-      }
-      std::erase_if(part.terms, [](const PowerTerm& t) { return t.coefficient == 0.0; });
-      // Past the end of a referenced function its last piece goes on: a limit
-      // that changes nothing is no limit.
-      if (!result.pieces.empty() && same_terms(result.pieces.back().terms, part.terms))
-        result.pieces.back().upper = upper;
-      else
-        result.pieces.push_back(std::move(part));
-      from = upper;
-    }
-    below = piece.upper;
-  }
-  return result;
+std::vector<std::string> referenced_names(const WrittenFunction& function) {
+  std::vector<std::string> names;
+  for (const WrittenPiece& piece : function.pieces)
+    for (const WrittenExpression::Node& node : piece.expression.nodes)
+      if (node.op == WrittenExpression::Op::name) names.push_back(node.name);
+  return names;
 }
 
 }  // namespace tdb

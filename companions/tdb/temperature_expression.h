@@ -1,28 +1,29 @@
-// The expressions of FUNCTION and PARAMETER records: piecewise sums of terms
-// in T that may name other functions, then the expansion of every reference
-// into plain powers of T.
+// The expressions of FUNCTION and PARAMETER records: "Tlow expr; Thigh Y
+// expr; ... Thigh N [reference]", each expr arithmetic in T, P, R and the
+// names of functions, read into a flat tree (operands before operations)
+// that the function table expands.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tdb/database_description.h"
-
 namespace tdb {
 
-// A term as written: coefficient · T^power · (ln T)? or coefficient · NAME#.
-struct WrittenTerm {
-  double coefficient = 1.0;
-  int power = 0;
-  bool times_ln_T = false;
-  std::string function;  // empty: a plain term
+struct WrittenExpression {
+  enum class Op { number, T, name, add, subtract, multiply, divide, power, negate, ln, exp, sqrt };
+  struct Node {
+    Op op = Op::number;
+    int a = -1, b = -1;  // operands, earlier nodes
+    double number = 0.0;
+    std::string name;  // a function, or P or R unless a function takes the name
+  };
+  std::vector<Node> nodes;  // the last is the value
 };
 
 struct WrittenPiece {
   double upper = 0.0;
-  std::vector<WrittenTerm> terms;
+  WrittenExpression expression;
 };
 
 struct WrittenFunction {
@@ -31,24 +32,24 @@ struct WrittenFunction {
   int line = 0;
 };
 
-// "Tlow expr; Thigh Y expr; ... Thigh N [reference]" with all line breaks
-// already folded into spaces. Throws TdbError naming `line`.
-WrittenFunction parse_ranges(std::string_view text, const std::string& what, int line);
-
-// Expands the named functions, every reference replaced by the referenced
-// function's pieces (their limits split the referring piece), in any order of
-// definition. Throws TdbError for an undefined or circular reference.
-class FunctionTable {
- public:
-  void define(const std::string& name, WrittenFunction function) { written_[name] = std::move(function); }
-  bool defined(const std::string& name) const { return written_.count(name) != 0; }
-  TemperatureFunction expand(const WrittenFunction& function);
-
- private:
-  const TemperatureFunction& expanded(const std::string& name, int line);
-  std::map<std::string, WrittenFunction> written_;
-  std::map<std::string, TemperatureFunction> expanded_;
-  std::vector<std::string> in_progress_;
+// The limits a record leaves empty (",,"): the file's TEMPERATURE_LIMITS.
+struct DefaultLimits {
+  double lower = 298.15;
+  double upper = 6000.0;
 };
+
+// Where a fault lies in the text handed to parse_ranges: an offset into it.
+struct ExpressionFault {
+  std::size_t offset = 0;
+  std::string message;
+};
+
+// Reads `text`, all line breaks already folded into spaces. Throws
+// ExpressionFault naming what was expected; `what` ("function F") opens its
+// message.
+WrittenFunction parse_ranges(std::string_view text, const std::string& what, const DefaultLimits& limits);
+
+// The names an expression refers to, in order of appearance.
+std::vector<std::string> referenced_names(const WrittenFunction& function);
 
 }  // namespace tdb

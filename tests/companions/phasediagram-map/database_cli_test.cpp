@@ -189,11 +189,19 @@ TEST(MapDatabase, RefusalsNameTheProblemAndWriteNothing) {
       {"malformed database",
        {"db.tdb", "--elements", "A,B", "--show"},
        std::string(kSmall) + " PHASEX Q % 1 1 !\n",
-       "phasediagram-map: db.tdb:18: unknown keyword PHASEX\n"},
-      {"undefined function",
-       {"db.tdb", "--elements", "A,B", "--show"},
+       "phasediagram-map: db.tdb:18: unknown keyword PHASEX; expected one of ELEMENT, SPECIES, FUNCTION, "
+       "TYPE_DEFINITION, PHASE, CONSTITUENT, PARAMETER, DEFAULT_COMMAND, TEMPERATURE_LIMITS, DEFINE_SYSTEM_DEFAULT, "
+       "DEFINE_SYSTEM_ELEMENT, REFERENCE, REFERENCE_FILE, LIST_OF_REFERENCES, ADD_REFERENCES, DATABASE_INFO, "
+       "VERSION_DATE, VERSION_DATA, ASSESSED_SYSTEMS (or an abbreviation of one)\n"},
+      {"undefined function under --strict",
+       {"db.tdb", "--elements", "A,B", "--show", "--strict"},
        std::string(kSmall) + " PARAMETER G(CC,C;0) 300 +GC#; 3000 N !\n",
-       "phasediagram-map: db.tdb:18: function GC is not defined\n"},
+       "phasediagram-map: db.tdb:18: function GC is not defined (used by parameter G(CC,C;0))\n"},
+      {"faults listed together",
+       {"db.tdb", "--elements", "A,B", "--show"},
+       std::string(kSmall) + " FUNCTION F 300 1+; 3000 N !\n FUNCTION G 300 (1; 3000 N !\n",
+       "phasediagram-map: db.tdb:18: column 19: function F: expected a number, T, a function or (, found the end\n"
+       "db.tdb:19: column 19: function G: expected ')', found the end\n"},
       {"no elements",
        {"db.tdb", "--show"},
        kSmall,

@@ -384,7 +384,10 @@ TEST(PlotFiles, ReportsWhatCannotBeDrawnNamingTheInput) {
          }()}},
        "",
        1,
-       "phasediagram-plot: m.json: the database it carries:2: unknown keyword PHASEX\n"},
+       "phasediagram-plot: m.json: the database it carries:2: unknown keyword PHASEX; expected one of ELEMENT, "
+       "SPECIES, FUNCTION, TYPE_DEFINITION, PHASE, CONSTITUENT, PARAMETER, DEFAULT_COMMAND, TEMPERATURE_LIMITS, "
+       "DEFINE_SYSTEM_DEFAULT, DEFINE_SYSTEM_ELEMENT, REFERENCE, REFERENCE_FILE, LIST_OF_REFERENCES, ADD_REFERENCES, "
+       "DATABASE_INFO, VERSION_DATE, VERSION_DATA, ASSESSED_SYSTEMS (or an abbreviation of one)\n"},
       {"a database's map without its database",
        {"m.json", "--gibbs", "1000"},
        {{"m.json",

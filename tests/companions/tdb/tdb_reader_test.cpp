@@ -179,10 +179,11 @@ TEST(BinarySelection, EveryPhaseTakenOrLeftOutWithItsReason) {
                equilibrium::SelectionError);
 }
 
-TEST(TdbReader, MalformedFilesAreRefusedWithLineAndReason) {
+TEST(TdbReader, EveryFaultIsRefusedWithItsLineAndWhatWasExpected) {
   const std::string elements = " ELEMENT A FCC 1 0 0 !\n ELEMENT B FCC 2 0 0 !\n";
   // The function F, whose record after its name is `ranges`.
   const auto function = [](const std::string& ranges) { return " FUNCTION F " + ranges + " !\n"; };
+  const std::string phase = elements + " PHASE L % 1 1 !\n CONSTITUENT L :A: !\n";
   struct Case {
     const char* name;
     std::string contents;
@@ -190,38 +191,93 @@ TEST(TdbReader, MalformedFilesAreRefusedWithLineAndReason) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown keyword", elements + " PHASEX L % 1 1 !\n", 3, "unknown keyword PHASEX"},
-      {"ambiguous abbreviation", elements + " PA L % 1 1 !\n", 3, "unknown keyword PA"},
-      {"undefined function", elements + function("300 +G#; 6000 N"), 3, "function G is not defined"},
-      {"circular functions", elements + function("300 +G#; 6000 N") + " FUNCTION G 300 +F#; 6000 N !\n", 3,
-       "function F refers to itself through G"},
-      {"range gap", elements + function("300 +1; 700 Y\n +2; 500 N"), 3,
-       "function F: the range up to 500 K does not lie above its start at 700 K"},
-      {"range not closed", elements + function("300 +1; 700 Y"), 3,
-       "function F: a range is continued (Y) but no expression follows"},
-      {"no flag", elements + function("300 +1; 700"), 3, "function F: Y or N must follow the limit 700"},
-      {"no semicolon", elements + function("300 +1"), 3, "function F: no ';' ends the expression"},
-      {"malformed term", elements + function("300 +1+EXP(T); 6000 N"), 3,
-       "function F: \"EXP\" is neither T, LN(T) nor a function NAME# in \"+1+EXP(T)\""},
-      {"fractional power", elements + function("300 +T**0.5; 6000 N"), 3,
-       "function F: a power of T that is not a whole number in \"+T**0.5\""},
-      {"function times T", elements + function("300 +T*G#; 6000 N") + " FUNCTION G 300 1; 6000 N !\n", 3,
-       "function F: a function multiplied by T in \"+T*G#\""},
-      {"parameter for an unknown phase", elements + " PARAMETER G(FCC,A;0) 300 0; 6000 N !\n", 3,
-       "parameter G(FCC,A;0) for phase FCC, which is not defined"},
-      {"constituent not in the phase",
-       elements + " PHASE L % 1 1 !\n CONSTITUENT L :A: !\n PARAMETER G(L,B;0) 300 0; 6000 N !\n", 5,
-       "parameter G(L,B;0): B is not a constituent of sublattice 1 of L"},
+      {"unknown keyword", elements + " PHASEX L % 1 1 !\n", 3,
+       "unknown keyword PHASEX; expected one of ELEMENT, SPECIES, FUNCTION, TYPE_DEFINITION, PHASE, CONSTITUENT, "
+       "PARAMETER, DEFAULT_COMMAND, TEMPERATURE_LIMITS, DEFINE_SYSTEM_DEFAULT, DEFINE_SYSTEM_ELEMENT, REFERENCE, "
+       "REFERENCE_FILE, LIST_OF_REFERENCES, ADD_REFERENCES, DATABASE_INFO, VERSION_DATE, VERSION_DATA, "
+       "ASSESSED_SYSTEMS (or an abbreviation of one)"},
+      {"ambiguous abbreviation", elements + " DEF SOMETHING !\n", 3, "unknown keyword DEF; expected one of"},
+      {"unfinished record", phase + " PARAMETER G(L,A;0) 300 1; 6000 N\n", 5,
+       "the file ends inside a record that no '!' closes"},
+      {"element without a phase", " ELEMENT A !\n", 1, "ELEMENT: expected a name, a reference phase and a mass"},
+      {"bad mass", " ELEMENT A FCC heavy 0 0 !\n", 1, "the mass of A: expected a number, found \"HEAVY\""},
+      {"element twice", elements + " ELEMENT A FCC 1 0 0 !\n", 3, "element A is defined twice"},
+      {"species without formula", elements + " SPECIES AB !\n", 3, "SPECIES: expected a name and a formula"},
+      {"species twice", elements + " SPECIES A A !\n", 3, "species A is defined twice"},
+      {"species of no element", elements + " SPECIES AC A1C1 !\n", 3,
+       "species AC: the formula A1C1 names no element at \"C1\""},
+      {"species charge", elements + " SPECIES AP A/+X !\n", 3, "the charge of AP: expected a number, found \"X\""},
+      {"function without body", elements + " FUNCTION F !\n", 3,
+       "FUNCTION: expected a name, a lower limit and an expression"},
+      {"function twice", elements + function("300 1; 6000 N") + function("300 2; 6000 N"), 4,
+       "function F is defined twice"},
+      {"type without code", elements + " TYPE_DEFINITION !\n", 3, "TYPE_DEFINITION: expected a type code"},
+      {"magnetic without factors", elements + " TYPE_DEF & GES A_P_D L MAGNETIC -1 !\n", 3,
+       "a MAGNETIC type definition: expected the antiferromagnetic and the structure factor"},
+      {"phase without sublattices", elements + " PHASE L % !\n", 3,
+       "PHASE: expected a name, type codes and the number of sublattices"},
+      {"phase twice", phase + " PHASE L % 1 1 !\n", 5, "phase L is defined twice"},
+      {"sublattice number", elements + " PHASE L % 1.5 1 !\n", 3,
+       "phase L: \"1.5\" is not a number of sublattices from 1 to 10"},
+      {"site numbers", elements + " PHASE L % 2 1 !\n", 3, "phase L has 2 sublattices but 1 site numbers"},
+      {"no sites", elements + " PHASE L % 1 0 !\n", 3, "phase L: a sublattice needs sites above 0"},
+      {"constituents of nothing", elements + " CONSTITUENT !\n", 3, "CONSTITUENT: expected a phase"},
+      {"constituents of an unknown phase", elements + " CONSTITUENT M :A: !\n", 3,
+       "constituents of phase M, which is not defined"},
+      {"constituents without colons", elements + " PHASE L % 1 1 !\n CONSTITUENT L A !\n", 4,
+       "the constituents of L: expected :A,B: ... :"},
       {"sublattice count", elements + " PHASE L % 2 1 1 !\n CONSTITUENT L :A: !\n", 4,
        "phase L has 2 sublattices but 1 lists of constituents"},
-      {"site numbers", elements + " PHASE L % 2 1 !\n", 3, "phase L has 2 sublattices but 1 site numbers"},
       {"unknown constituent", elements + " PHASE L % 1 1 !\n CONSTITUENT L :A,C: !\n", 4,
        "constituent \"C\" of L is neither an element nor a species"},
+      {"empty sublattice", elements + " PHASE L % 2 1 1 !\n CONSTITUENT L :A: : !\n", 4,
+       "phase L: a sublattice without constituents"},
       {"phase without constituents", elements + "\n PHASE L % 1 1 !\n", 4, "phase L has no CONSTITUENT record"},
-      {"unfinished record", elements + " PHASE L % 1 1 !\n CONSTITUENT L :A:\n", 4,
-       "the file ends inside a record that no '!' closes"},
-      {"bad mass", " ELEMENT A FCC heavy 0 0 !\n", 1, "the mass of A: \"HEAVY\" is not a number"},
-      {"element twice", elements + " ELEMENT A FCC 1 0 0 !\n", 3, "element A is defined twice"},
+      {"parameter without designation", phase + " PARAMETER G 300 1; 6000 N !\n", 5,
+       "PARAMETER: expected a designation such as G(PHASE,A:B;0)"},
+      {"parameter without constituents", phase + " PARAMETER G(L) 300 1; 6000 N !\n", 5,
+       "parameter G(L): expected the phase, a comma and the constituents"},
+      {"parameter order", phase + " PARAMETER G(L,A;-1) 300 1; 6000 N !\n", 5,
+       "parameter G(L,A;-1): order -1 is not a whole number from 0 to 20"},
+      {"limits without upper", elements + " TEMPERATURE_LIMITS 300 !\n", 3,
+       "TEMPERATURE_LIMITS: expected a lower and an upper limit"},
+      {"limits reversed", elements + " TEMP-LIM 3000 300 !\n", 3,
+       "TEMPERATURE_LIMITS: the upper limit must lie above the lower"},
+      {"no expression", elements + function("300 ; 6000 N"), 3,
+       "column 17: function F: expected an expression, found the end"},
+      {"dangling operator", elements + function("300 1+; 6000 N"), 3,
+       "column 19: function F: expected a number, T, a function or (, found the end"},
+      {"two operands", elements + function("300 2 T; 6000 N"), 3,
+       "column 19: function F: expected an operator (+ - * / **) or the end of the expression, found \"T\""},
+      {"unclosed parenthesis", elements + function("300 (1+T; 6000 N"), 3,
+       "column 21: function F: expected ')', found the end"},
+      {"unknown function call", elements + function("300 COS(T); 6000 N"), 3,
+       "column 20: function F: expected one of LN, LOG, EXP or SQRT before '(' (\"COS\" is none), found \"(T)\""},
+      {"misplaced symbol", elements + function("300 1+&; 6000 N"), 3,
+       "column 19: function F: expected a number, T, a function or (, found \"&\""},
+      {"number out of range", elements + function("300 1E999; 6000 N"), 3,
+       "column 17: function F: the number 1E999 is out of range"},
+      {"nesting", elements + function("300 " + std::string(300, '(') + "1" + std::string(300, ')') + "; 6000 N"), 3,
+       "column 218: function F: the expression nests deeper than 200 parentheses or signs"},
+      {"bad limit", elements + function("300 1; 600 X 2; 6000 N"), 3,
+       "column 24: function F: expected Y (another range follows) or N (the last) after the limit 600"},
+      {"range gap", elements + function("300 +1; 700 Y\n +2; 500 N"), 4,
+       "column 6: function F: the range up to 500 K does not lie above its start at 700 K"},
+      {"range not closed", elements + function("300 +1; 700 Y"), 3,
+       "column 26: function F: expected ';' and the upper limit after the expression"},
+      {"huge limit", elements + function("300 1; 1E999 N"), 3,
+       "column 20: function F: expected a temperature (or \",,\" for the default), found \"1E999\""},
+      {"circular functions", elements + function("300 +G#; 6000 N") + " FUNCTION G 300 +F#; 6000 N !\n", 3,
+       "function F refers to itself through G"},
+      {"overflowing product", phase + " PARAMETER G(L,A;0) 300 1E308*1E308; 6000 N !\n", 5,
+       "parameter G(L,A;0) is not a finite number at 300 K"},
+      {"overflowing power", phase + " PARAMETER G(L,A;0) 300 T**4000; 6000 N !\n", 5,
+       "parameter G(L,A;0) is not a finite number at 300 K"},
+      {"overflowing function",
+       phase + " FUNCTION GA 300 -T; 6000 N !\n PARAMETER G(L,A;0) 300 1E300*GA#*1E300; 6000 N !\n", 6,
+       "parameter G(L,A;0) is not a finite number at 300 K"},
+      {"overflow at the top of the range", phase + " PARAMETER G(L,A;0) 300 EXP(T); 6000 N !\n", 5,
+       "parameter G(L,A;0) is not a finite number at 6000 K"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,8 +285,70 @@ TEST(TdbReader, MalformedFilesAreRefusedWithLineAndReason) {
       tdb::read_tdb(c.contents);
       ADD_FAILURE() << "read without error";
     } catch (const tdb::TdbError& error) {
-      EXPECT_EQ(std::to_string(error.line()) + ": " + error.what(), std::to_string(c.line) + ": " + c.message);
+      EXPECT_EQ(error.line(), c.line);
+      EXPECT_TRUE(std::string(error.what()).starts_with(c.message)) << error.what();
+      EXPECT_EQ(error.faults().size(), 1u);
     }
+  }
+}
+
+// Notes that do not stop the reading; with --strict each is a fault.
+TEST(TdbReader, WhatIsIgnoredIsNamedWithItsLine) {
+  const std::string base =
+      " ELEMENT A FCC 1 0 0 !\n ELEMENT B FCC 2 0 0 !\n PHASE L % 1 1 !\n CONSTITUENT L :A,B: !\n"
+      " PARAMETER G(L,A;0) 300 1; 6000 N !\n";
+  struct Case {
+    const char* name;
+    std::string record;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"parameter for no phase", " PARAMETER G(M,A;0) 300 0; 6000 N !\n",
+       "parameter G(M,A;0) is for phase M, which the file does not define: ignored"},
+      {"constituent not in the phase", " PARAMETER G(L,C;0) 300 0; 6000 N !\n",
+       "parameter G(L,C;0): C is not a constituent of sublattice 1 of L: ignored"},
+      {"sublattices not in the phase", " PARAMETER G(L,A:B;0) 300 0; 6000 N !\n",
+       "parameter G(L,A:B;0) names 2 sublattices, but L has 1: ignored"},
+      {"undefined function", " PARAMETER G(L,B;0) 300 1+NOPE#; 6000 N !\n",
+       "function NOPE is not defined (used by parameter G(L,B;0)): taken as 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DatabaseDescription db = tdb::read_tdb(base + c.record);
+    ASSERT_EQ(db.warnings.size(), 1u);
+    EXPECT_EQ(db.warnings[0].line, 6);
+    EXPECT_EQ(db.warnings[0].message, c.warning);
+    EXPECT_EQ(db.phases[0].parameters.size(), c.record.find("NOPE") == std::string::npos ? 1u : 2u);
+    try {
+      tdb::read_tdb(base + c.record, {101325.0, true});
+      ADD_FAILURE() << "read without error under strict";
+    } catch (const tdb::TdbError& error) {
+      EXPECT_EQ(error.line(), 6);
+      const std::string warning = c.warning;
+      EXPECT_EQ(error.what(), warning.substr(0, warning.rfind(": ")));
+    }
+  }
+}
+
+// A user fixing a file by hand sees every fault at once, up to the bound.
+TEST(TdbReader, FaultsAreCollectedUpToTheBound) {
+  std::string three = " ELEMENT A FCC 1 0 0 !\n ELEMENT A FCC 1 0 0 !\n BOGUS !\n FUNCTION F 300 1+; 6000 N !\n";
+  try {
+    tdb::read_tdb(three);
+    ADD_FAILURE() << "read without error";
+  } catch (const tdb::TdbError& error) {
+    std::vector<int> lines;
+    for (const tdb::Fault& f : error.faults()) lines.push_back(f.line);
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
+  }
+  std::string many;
+  for (int k = 0; k < 30; ++k) many += " BOGUS !\n";
+  try {
+    tdb::read_tdb(many);
+    ADD_FAILURE() << "read without error";
+  } catch (const tdb::TdbError& error) {
+    EXPECT_EQ(error.faults().size(), tdb::kMaxFaults);
+    EXPECT_EQ(error.faults().back().line, int(tdb::kMaxFaults));
   }
 }
 
