@@ -32,7 +32,8 @@
 // gives that phase alone; a segment whose refinement fails keeps its hull
 // vertices (good to a grid spacing) and is marked as not refined.
 // Accuracy: refined compositions to about 1e-15; a dip shallower than the
-// energy tolerance (1e-9 of the largest energy in play) counts as touching.
+// energy tolerance (1e-9 of the largest energy in play: of the phases that
+// come that close to the lowest somewhere) counts as touching.
 
 namespace equilibrium {
 
@@ -242,8 +243,7 @@ struct EnvelopeSolver::Trouble {
 };
 
 bool EnvelopeSolver::assemble(const Curves& at, Envelope& envelope, std::vector<double>& list) {
-  const double eps = energy_tolerance(envelope.T);
-  sample(at, eps);
+  const double eps = sample(at, envelope.T);
   const std::vector<Candidate> candidates = lower_hull(eps);
   if (hull_.empty()) return true;
   Trouble trouble{list};
@@ -260,7 +260,7 @@ bool EnvelopeSolver::assemble(const Curves& at, Envelope& envelope, std::vector<
   return list.empty();
 }
 
-void EnvelopeSolver::sample(const Curves& at, double eps) {
+double EnvelopeSolver::sample(const Curves& at, double T) {
   const std::size_t n = at.size();
   const std::size_t m = points_.size();
   ref_A_ = at[0]->G_end_A();
@@ -299,7 +299,29 @@ void EnvelopeSolver::sample(const Curves& at, double eps) {
     for (std::size_t p = 1; p < n; ++p)
       if (reduced_[p * m + i] < reduced_[lowest_[i] * m + i]) lowest_[i] = int(p);
   previous_points_ = points_;
+  const double eps = tolerance_in_play(at, T);
   settle_ties(m, eps);
+  return eps;
+}
+
+// Only a phase that comes within its own rounding of the lowest energy
+// somewhere is compared with the others, so only its energies set the
+// tolerance: a phase switched off with an energy of +1e6 J/mol rounds by
+// 1e-10 of that, but is never near enough to tie with anything.
+double EnvelopeSolver::tolerance_in_play(const Curves& at, double T) const {
+  const std::size_t n = at.size(), m = points_.size();
+  double largest = std::fabs(kGasConstant * T);
+  for (std::size_t p = 0; p < n; ++p) {
+    const double own = at[p]->energy_scale(largest);
+    if (!(own > largest)) continue;
+    const double reach = kRelativeEnergyTolerance * own;
+    for (std::size_t i = 0; i < m; ++i)
+      if (reduced_[p * m + i] <= reduced_[std::size_t(lowest_[i]) * m + i] + reach) {
+        largest = own;
+        break;
+      }
+  }
+  return kRelativeEnergyTolerance * std::max(largest, 1.0);
 }
 
 std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(double eps) {

@@ -60,8 +60,11 @@ class EnvelopeSolver {
   // current samples: true when nothing is left in trouble.
   bool assemble(const Curves& at, Envelope& envelope, std::vector<double>& trouble);
   // Step 1: every phase's energy at every sample, less the common line, and
-  // the phase lowest at each sample.
-  void sample(const Curves& at, double eps);
+  // the phase lowest at each sample. Returns the energy tolerance at T.
+  double sample(const Curves& at, double T);
+  // 1e-9 of the largest energy of the phases that come within their own
+  // tolerance of the lowest at some sample (at least R·T, at least 1 J/mol).
+  double tolerance_in_play(const Curves& at, double T) const;
   // Step 2: the lower convex hull of the lowest energies, and the two-phase
   // segments between its vertices.
   std::vector<Candidate> lower_hull(double eps);
