@@ -57,6 +57,10 @@ struct Shape {
   bool upper_longer = false;  // the entries are in the upper sequence
   std::size_t k = 0;          // the entry that names it (for Critical: the gap's right entry)
   std::vector<int> phases;    // the phases involved, for an unsolved change
+  std::size_t from = 0;       // the run of entries [from, to) of the longer sequence
+  std::size_t to = 0;
+  int left = 0;  // the phases of the entries beside the run, 0 at an end
+  int right = 0;
 };
 
 // Which entries of `a` and `b` are the same field: one phase, overlapping
@@ -93,6 +97,10 @@ std::vector<Shape> shapes_of_run(const Envelope& longer, std::size_t from, std::
   Shape shape;
   shape.upper_longer = upper_longer;
   for (std::size_t i = from; i < to; ++i) shape.phases.push_back(P[i]);
+  shape.from = from;
+  shape.to = to;
+  shape.left = from > 0 ? P[from - 1] : 0;
+  shape.right = to < n ? P[to] : 0;
   const auto with = [&](Change change, std::size_t k) {
     Shape s = shape;
     s.change = change;
@@ -252,9 +260,72 @@ class EventFinder {
       return;
     }
     std::vector<int> phases;
+    std::vector<Invariant> solved;
     for (const Shape& shape : shapes)
-      if (shape.change != Change::AtAnEnd) phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
-    unsolved(phases, lower.T, upper.T);
+      if (shape.change != Change::AtAnEnd && !replaced(shape, shapes, lower, upper, solved))
+        phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
+    keep(solved);
+    if (!phases.empty()) unsolved(phases, lower.T, upper.T);
+  }
+
+  // Where halving ends with one field in place of another (one entry of the
+  // lower sequence, one of the upper, between the same neighbours), the two
+  // met at invariants closer together than the envelope can tell: a narrow
+  // field of one of them beside a neighbour (a eutectic just below a
+  // component's melting point, where the solid dissolves 1e-9), or a field
+  // that opens and closes within the bracket (its two ends, and its
+  // congruent point). Each such invariant that solves within the window,
+  // with no phase below it, is kept; true when one does.
+  bool replaced(const Shape& shape, const std::vector<Shape>& shapes, const Envelope& lower, const Envelope& upper,
+                std::vector<Invariant>& solved) {
+    if (shape.to - shape.from != 1) return false;
+    const auto partner = std::find_if(shapes.begin(), shapes.end(), [&](const Shape& other) {
+      return other.upper_longer != shape.upper_longer && other.to - other.from == 1 && other.left == shape.left &&
+             other.right == shape.right;
+    });
+    if (partner == shapes.end()) return false;
+    const Shape& old_shape = shape.upper_longer ? *partner : shape;
+    const Shape& new_shape = shape.upper_longer ? shape : *partner;
+    const std::vector<SinglePhaseRange> below = lower.single_phase_ranges(), above = upper.single_phase_ranges();
+    const SinglePhaseRange& old_range = below[old_shape.from];
+    const SinglePhaseRange& new_range = above[new_shape.from];
+    const double x_old = 0.5 * (old_range.x_from + old_range.x_to), x_new = 0.5 * (new_range.x_from + new_range.x_to);
+    const int p_old = old_range.phase, p_new = new_range.phase;
+    const std::size_t before = solved.size();
+    const auto three = [&](std::array<int, 3> phases, std::array<double, 3> x, MiddlePhase middle) {
+      const auto point = solve_three_phase(solver_.models(), {phases[0] - 1, phases[1] - 1, phases[2] - 1},
+                                           0.5 * (lower.T + upper.T), x);
+      if (!point || !within(point->T) || !(point->x[1] - point->x[0] > kDistinctCompositions) ||
+          !(point->x[2] - point->x[1] > kDistinctCompositions))
+        return;
+      Invariant invariant = named(point->T, {phases.begin(), phases.end()}, {point->x.begin(), point->x.end()}, middle);
+      if (undercut(point->T, invariant.phases, invariant.compositions, {point->y.begin(), point->y.end()})) return;
+      complete(invariant, point->y);
+      solved.push_back(std::move(invariant));
+    };
+    if (old_shape.left) {
+      const double x_left = below[old_shape.from - 1].x_to;
+      three({old_shape.left, p_new, p_old}, {x_left, x_new, x_old}, MiddlePhase::Above);
+      three({old_shape.left, p_old, p_new}, {x_left, x_old, x_new}, MiddlePhase::Below);
+    }
+    if (old_shape.right) {
+      const double x_right = below[old_shape.from + 1].x_from;
+      three({p_old, p_new, old_shape.right}, {x_old, x_new, x_right}, MiddlePhase::Above);
+      three({p_new, p_old, old_shape.right}, {x_new, x_old, x_right}, MiddlePhase::Below);
+    }
+    const auto point =
+        solve_congruent(*solver_.models()[std::size_t(p_old - 1)], *solver_.models()[std::size_t(p_new - 1)],
+                        0.5 * (lower.T + upper.T), 0.5 * (x_old + x_new));
+    if (point && within(point->T) && point->x > 0.0 && point->x < 1.0 &&
+        !undercut(point->T, {p_old, p_new}, {point->x, point->x}, {}))
+      solved.push_back(named(point->T, {std::min(p_old, p_new), std::max(p_old, p_new)}, {point->x, point->x}));
+    return solved.size() > before;
+  }
+
+  // The solutions kept, but those found before.
+  void keep(std::vector<Invariant>& solved) {
+    for (Invariant& invariant : solved)
+      if (!found_before(invariant)) found_.push_back(std::move(invariant));
   }
 
   // Solves every change of `shapes`. With `last`, each that fails is recorded
@@ -271,12 +342,12 @@ class EventFinder {
       if (found && found->kind != InvariantKind::Unsolved && !near(found->T)) found.reset();
       if (!found) {
         if (!last) return false;
+        if (replaced(shape, shapes, lower, upper, solved)) continue;
         found = unsolved_change(shape, lower, upper);
       }
       solved.push_back(std::move(*found));
     }
-    for (Invariant& invariant : solved)
-      if (!found_before(invariant)) found_.push_back(std::move(invariant));
+    keep(solved);
     return true;
   }
 
@@ -377,15 +448,23 @@ class EventFinder {
     return false;
   }
 
+  // A gap or a field narrower than the composition grid can vanish from the
+  // envelope a little before it closes, so a solution is taken anywhere
+  // within a grid step of the interval in which the change was seen.
+  bool within(double T) const { return T > 0.0 && T >= window_from_ && T <= window_to_; }
+
+  // The complements of a three-phase solution, where every phase keeps them.
+  void complete(Invariant& invariant, const std::array<double, 3>& y) const {
+    if (std::all_of(invariant.phases.begin(), invariant.phases.end(),
+                    [&](int p) { return solver_.models()[std::size_t(p - 1)]->keeps_minor_fraction(); }))
+      invariant.complements.assign(y.begin(), y.end());
+  }
+
   // The solution of one change, or nothing.
   std::optional<Invariant> solve(const Shape& shape, const Envelope& lower, const Envelope& upper) {
     const Envelope& longer = shape.upper_longer ? upper : lower;
     const double T0 = 0.5 * (lower.T + upper.T);
     const std::size_t k = shape.k;
-    // A gap or a field narrower than the composition grid can vanish from the
-    // envelope a little before it closes, so a solution is taken anywhere
-    // within a grid step of the interval in which the change was seen.
-    const auto within = [&](double T) { return T > 0.0 && T >= window_from_ && T <= window_to_; };
     // Three phases around longer.phases[middle], when they solve.
     const auto three_phase = [&](std::size_t middle) -> std::optional<Invariant> {
       const TieLine& left = longer.tielines[middle - 1];
@@ -400,9 +479,7 @@ class EventFinder {
                                   shape.upper_longer ? MiddlePhase::Above : MiddlePhase::Below);
       if (undercut(point->T, invariant.phases, invariant.compositions, {point->y.begin(), point->y.end()}))
         return std::nullopt;
-      if (std::all_of(phases.begin(), phases.end(),
-                      [&](int p) { return solver_.models()[std::size_t(p - 1)]->keeps_minor_fraction(); }))
-        invariant.complements.assign(point->y.begin(), point->y.end());
+      complete(invariant, point->y);
       return invariant;
     };
     if (shape.change == Change::ThreePhase) return three_phase(k);

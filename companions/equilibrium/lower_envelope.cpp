@@ -247,7 +247,7 @@ bool EnvelopeSolver::assemble(const Curves& at, Envelope& envelope, std::vector<
   const std::vector<Candidate> candidates = lower_hull(eps);
   if (hull_.empty()) return true;
   Trouble trouble{list};
-  refine_segments(at, candidates, envelope, trouble);
+  refine_segments(at, candidates, eps, envelope, trouble);
   join_over_raised_phases(at, envelope, kBulgeOfTolerance * eps);
   for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {
     if (envelope.tielines[k - 1].x_b > envelope.tielines[k].x_a) {
@@ -362,8 +362,8 @@ std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(double eps) {
   return candidates;
 }
 
-void EnvelopeSolver::refine_segments(const Curves& at, const std::vector<Candidate>& candidates, Envelope& envelope,
-                                     Trouble& trouble) const {
+void EnvelopeSolver::refine_segments(const Curves& at, const std::vector<Candidate>& candidates, double eps,
+                                     Envelope& envelope, Trouble& trouble) const {
   const std::size_t m = points_.size();
   const auto near = [&](std::size_t vertex, double x) {
     const double lo = vertex >= 3 ? points_[vertex - 3].x : 0.0;
@@ -386,8 +386,21 @@ void EnvelopeSolver::refine_segments(const Curves& at, const std::vector<Candida
     if (refined && refined->x_a < refined->x_b) {
       // A phase held at its point is there, whichever vertex of its
       // parabola the hull met.
+      // Or the hull could not tell the vertex from the tangent's end: it
+      // lies on the tangent within the energy tolerance (a solubility of
+      // 1e-15, where the energies of the samples differ by less than their
+      // rounding).
+      const double r_a =
+          at[c.phase_a]->G(Composition::from_x(refined->x_a)) - reference(Composition::from_x(refined->x_a));
+      const double r_b =
+          at[c.phase_b]->G(Composition::from_x(refined->x_b)) - reference(Composition::from_x(refined->x_b));
+      const auto on_tangent = [&](int phase, std::size_t vertex) {
+        const double x = points_[vertex].x;
+        const double line = r_a + (r_b - r_a) * (x - refined->x_a) / (refined->x_b - refined->x_a);
+        return std::fabs(reduced_[std::size_t(phase) * m + vertex] - line) <= eps;
+      };
       const auto held_or_near = [&](int phase, std::size_t vertex, double x) {
-        return at[std::size_t(phase)]->point().has_value() || near(vertex, x);
+        return at[std::size_t(phase)]->point().has_value() || near(vertex, x) || on_tangent(phase, vertex);
       };
       if (held_or_near(c.phase_a, c.vertex_a, refined->x_a) && held_or_near(c.phase_b, c.vertex_b, refined->x_b)) {
         take_solved(tie, *refined, *at[c.phase_a], *at[c.phase_b]);

@@ -69,7 +69,7 @@ class EnvelopeSolver {
   // segments between its vertices.
   std::vector<Candidate> lower_hull(double eps);
   // Step 3: each segment refined to its common tangent, into the envelope.
-  void refine_segments(const Curves& at, const std::vector<Candidate>& candidates, Envelope& envelope,
+  void refine_segments(const Curves& at, const std::vector<Candidate>& candidates, double eps, Envelope& envelope,
                        Trouble& trouble) const;
   // Step 4: every phase against the envelope, piece by piece.
   void check_phases(const Curves& at, const Envelope& envelope, double eps, Trouble& trouble) const;
