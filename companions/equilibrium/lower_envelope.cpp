@@ -503,6 +503,13 @@ double EnvelopeSolver::lowest_above_line(double T, double mu_A, double mu_B) {
   for (const auto& model : models_) {
     const std::unique_ptr<const PhaseCurve> curve = model->curve_at(T);
     const PhaseCurve& p = *curve;
+    // A compound exists at its point alone: its stiff parabola's tangent
+    // there is not the line's, and would dip below it beside the point.
+    if (const std::optional<double> x_p = p.point()) {
+      const Composition c = Composition::from_x(*x_p);
+      lowest = std::min(lowest, p.G(c) - line(c));
+      continue;
+    }
     const std::size_t m = grid_.size();
     std::vector<double> d(m);
     p.G_each(grid_, d);

@@ -46,7 +46,8 @@ class EnvelopeSolver {
 
   // The lowest value of G_p(x) − (line through (0, mu_A) and (1, mu_B)) over
   // every phase and composition, found on the grid and polished by Newton's
-  // method at each local minimum: negative when some phase lies below the line.
+  // method at each local minimum (a compound at its point alone): negative
+  // when some phase lies below the line.
   double lowest_above_line(double T, double mu_A, double mu_B);
 
   // Energies closer than this are equal at T (J/mol).
