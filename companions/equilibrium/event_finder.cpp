@@ -352,7 +352,7 @@ class EventFinder {
   }
 
   // The same event found again from a neighbouring bracket: two solutions of
-  // one set of phases at one temperature.
+  // one set of phases at one temperature and at the same compositions.
   bool found_before(const Invariant& invariant) const {
     if (invariant.kind == InvariantKind::Unsolved) return false;
     std::vector<int> phases = invariant.phases;
@@ -361,7 +361,11 @@ class EventFinder {
       if (other.kind == InvariantKind::Unsolved || !(std::fabs(other.T - invariant.T) <= kSameEvent)) return false;
       std::vector<int> others = other.phases;
       std::sort(others.begin(), others.end());
-      return others == phases;
+      if (others != phases || other.compositions.size() != invariant.compositions.size()) return false;
+      // Two gaps of one phase close at one temperature at two compositions.
+      for (std::size_t k = 0; k < other.compositions.size(); ++k)
+        if (!(std::fabs(other.compositions[k] - invariant.compositions[k]) <= kSameEventComposition)) return false;
+      return true;
     });
   }
 
