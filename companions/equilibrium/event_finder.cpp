@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "equilibrium/invariant_kind.h"
@@ -55,6 +57,10 @@ struct Shape {
   bool upper_longer = false;  // the entries are in the upper sequence
   std::size_t k = 0;          // the entry that names it (for Critical: the gap's right entry)
   std::vector<int> phases;    // the phases involved, for an unsolved change
+  std::size_t from = 0;       // the run of entries [from, to) of the longer sequence
+  std::size_t to = 0;
+  int left = 0;  // the phases of the entries beside the run, 0 at an end
+  int right = 0;
 };
 
 // Which entries of `a` and `b` are the same field: one phase, overlapping
@@ -91,6 +97,10 @@ std::vector<Shape> shapes_of_run(const Envelope& longer, std::size_t from, std::
   Shape shape;
   shape.upper_longer = upper_longer;
   for (std::size_t i = from; i < to; ++i) shape.phases.push_back(P[i]);
+  shape.from = from;
+  shape.to = to;
+  shape.left = from > 0 ? P[from - 1] : 0;
+  shape.right = to < n ? P[to] : 0;
   const auto with = [&](Change change, std::size_t k) {
     Shape s = shape;
     s.change = change;
@@ -215,26 +225,148 @@ class EventFinder {
     const std::vector<Shape> shapes = shapes_of(lower, upper);
     if (shapes.empty() || only_at_ends(shapes)) return;
     const bool known = all_known(shapes);
-    if (known && upper.T - lower.T <= kSolveBracket) {
-      for (const Shape& shape : shapes) solve(shape, lower, upper);
-      return;
-    }
-    if (upper.T - lower.T < kNarrowestBracket || depth > kMaxHalvings || budget_ <= 0) {
-      // The changes of no known shape are one unsolved change in the bracket.
-      std::vector<int> phases;
-      for (const Shape& shape : shapes) {
-        if (shape.change == Change::AtAnEnd) continue;
-        if (known)
-          solve(shape, lower, upper);
-        else
-          phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
-      }
-      if (!known) unsolved(phases, lower.T, upper.T);
+    const bool last = upper.T - lower.T < kNarrowestBracket || depth > kMaxHalvings || budget_ <= 0;
+    // A change whose solution fails, or lies away from its bracket, or is
+    // some phase's metastable one, is two changes not yet told apart (an
+    // invariant next to a congruent point, a field that opens and closes
+    // within the bracket): halving separates them.
+    if (known && upper.T - lower.T <= kSolveBracket && !last && solve_all(shapes, lower, upper, false)) return;
+    if (last) {
+      finish(lower, upper);
       return;
     }
     const Envelope middle = at(0.5 * (lower.T + upper.T), lower, upper);
     between(lower, middle, depth + 1);
     between(middle, upper, depth + 1);
+  }
+
+  // Where halving ends, changes of known shape are solved. Where some shape
+  // is not known, the two envelopes are formed again, each with the other's
+  // tie-lines as hints, so that a field one of them missed between its
+  // samples is no change; what still differs is solved where its shape is
+  // known, and the rest is one unsolved change in the bracket.
+  void finish(const Envelope& lower_seen, const Envelope& upper_seen) {
+    if (all_known(shapes_of(lower_seen, upper_seen))) {
+      solve_all(shapes_of(lower_seen, upper_seen), lower_seen, upper_seen, true);
+      return;
+    }
+    const Envelope lower = at(lower_seen.T, lower_seen, upper_seen);
+    const Envelope upper = at(upper_seen.T, lower_seen, upper_seen);
+    if (lower.phases == upper.phases) return;
+    const std::vector<Shape> shapes = shapes_of(lower, upper);
+    if (shapes.empty() || only_at_ends(shapes)) return;
+    if (all_known(shapes)) {
+      solve_all(shapes, lower, upper, true);
+      return;
+    }
+    std::vector<int> phases;
+    std::vector<Invariant> solved;
+    for (const Shape& shape : shapes)
+      if (shape.change != Change::AtAnEnd && !replaced(shape, shapes, lower, upper, solved))
+        phases.insert(phases.end(), shape.phases.begin(), shape.phases.end());
+    keep(solved);
+    if (!phases.empty()) unsolved(phases, lower.T, upper.T);
+  }
+
+  // Where halving ends with one field in place of another (one entry of the
+  // lower sequence, one of the upper, between the same neighbours), the two
+  // met at invariants closer together than the envelope can tell: a narrow
+  // field of one of them beside a neighbour (a eutectic just below a
+  // component's melting point, where the solid dissolves 1e-9), or a field
+  // that opens and closes within the bracket (its two ends, and its
+  // congruent point). Each such invariant that solves within the window,
+  // with no phase below it, is kept; true when one does.
+  bool replaced(const Shape& shape, const std::vector<Shape>& shapes, const Envelope& lower, const Envelope& upper,
+                std::vector<Invariant>& solved) {
+    if (shape.to - shape.from != 1) return false;
+    const auto partner = std::find_if(shapes.begin(), shapes.end(), [&](const Shape& other) {
+      return other.upper_longer != shape.upper_longer && other.to - other.from == 1 && other.left == shape.left &&
+             other.right == shape.right;
+    });
+    if (partner == shapes.end()) return false;
+    const Shape& old_shape = shape.upper_longer ? *partner : shape;
+    const Shape& new_shape = shape.upper_longer ? shape : *partner;
+    const std::vector<SinglePhaseRange> below = lower.single_phase_ranges(), above = upper.single_phase_ranges();
+    const SinglePhaseRange& old_range = below[old_shape.from];
+    const SinglePhaseRange& new_range = above[new_shape.from];
+    const double x_old = 0.5 * (old_range.x_from + old_range.x_to), x_new = 0.5 * (new_range.x_from + new_range.x_to);
+    const int p_old = old_range.phase, p_new = new_range.phase;
+    const std::size_t before = solved.size();
+    const auto three = [&](std::array<int, 3> phases, std::array<double, 3> x, MiddlePhase middle) {
+      const auto point = solve_three_phase(solver_.models(), {phases[0] - 1, phases[1] - 1, phases[2] - 1},
+                                           0.5 * (lower.T + upper.T), x);
+      if (!point || !within(point->T) || !(point->x[1] - point->x[0] > kDistinctCompositions) ||
+          !(point->x[2] - point->x[1] > kDistinctCompositions))
+        return;
+      Invariant invariant = named(point->T, {phases.begin(), phases.end()}, {point->x.begin(), point->x.end()}, middle);
+      if (undercut(point->T, invariant.phases, invariant.compositions, {point->y.begin(), point->y.end()})) return;
+      complete(invariant, point->y);
+      solved.push_back(std::move(invariant));
+    };
+    if (old_shape.left) {
+      const double x_left = below[old_shape.from - 1].x_to;
+      three({old_shape.left, p_new, p_old}, {x_left, x_new, x_old}, MiddlePhase::Above);
+      three({old_shape.left, p_old, p_new}, {x_left, x_old, x_new}, MiddlePhase::Below);
+    }
+    if (old_shape.right) {
+      const double x_right = below[old_shape.from + 1].x_from;
+      three({p_old, p_new, old_shape.right}, {x_old, x_new, x_right}, MiddlePhase::Above);
+      three({p_new, p_old, old_shape.right}, {x_new, x_old, x_right}, MiddlePhase::Below);
+    }
+    const auto point =
+        solve_congruent(*solver_.models()[std::size_t(p_old - 1)], *solver_.models()[std::size_t(p_new - 1)],
+                        0.5 * (lower.T + upper.T), 0.5 * (x_old + x_new));
+    if (point && within(point->T) && point->x > 0.0 && point->x < 1.0 &&
+        !undercut(point->T, {p_old, p_new}, {point->x, point->x}, {}))
+      solved.push_back(named(point->T, {std::min(p_old, p_new), std::max(p_old, p_new)}, {point->x, point->x}));
+    return solved.size() > before;
+  }
+
+  // The solutions kept, but those found before.
+  void keep(std::vector<Invariant>& solved) {
+    for (Invariant& invariant : solved)
+      if (!found_before(invariant)) found_.push_back(std::move(invariant));
+  }
+
+  // Solves every change of `shapes`. With `last`, each that fails is recorded
+  // as unsolved and a solution is taken anywhere within the window; without,
+  // a solution must lie within a bracket's width of the bracket, and the
+  // first failure keeps nothing and returns false.
+  bool solve_all(const std::vector<Shape>& shapes, const Envelope& lower, const Envelope& upper, bool last) {
+    std::vector<Invariant> solved;
+    const double width = std::max(upper.T - lower.T, kWindowSlack);
+    const auto near = [&](double T) { return last || (T >= lower.T - width && T <= upper.T + width); };
+    for (const Shape& shape : shapes) {
+      if (shape.change == Change::AtAnEnd) continue;
+      std::optional<Invariant> found = solve(shape, lower, upper);
+      if (found && found->kind != InvariantKind::Unsolved && !near(found->T)) found.reset();
+      if (!found) {
+        if (!last) return false;
+        if (replaced(shape, shapes, lower, upper, solved)) continue;
+        found = unsolved_change(shape, lower, upper);
+      }
+      solved.push_back(std::move(*found));
+    }
+    keep(solved);
+    return true;
+  }
+
+  // The same event found again from a neighbouring bracket: two solutions of
+  // one set of phases at one temperature and at the same compositions.
+  bool found_before(const Invariant& invariant) const {
+    if (invariant.kind == InvariantKind::Unsolved) return false;
+    std::vector<int> phases = invariant.phases;
+    std::sort(phases.begin(), phases.end());
+    return std::any_of(found_.begin(), found_.end(), [&](const Invariant& other) {
+      if (other.kind == InvariantKind::Unsolved || !(std::fabs(other.T - invariant.T) <= kSameEvent)) return false;
+      std::vector<int> others = other.phases;
+      std::sort(others.begin(), others.end());
+      if (others != phases || other.compositions.size() != invariant.compositions.size()) return false;
+      // Two gaps of one phase close at one temperature at two compositions.
+      for (std::size_t k = 0; k < other.compositions.size(); ++k)
+        if (!(std::fabs(other.compositions[k] - invariant.compositions[k]) <= kSameEventComposition)) return false;
+      return true;
+    });
   }
 
   // The temperatures in [from, to], widened by the margin kept around each,
@@ -268,25 +400,77 @@ class EventFinder {
     return {T, kind, std::move(phases), std::move(compositions)};
   }
 
-  void unsolved(std::vector<int> phases, double from, double to) {
+  static Invariant unsolved_invariant(std::vector<int> phases, double from, double to) {
     std::sort(phases.begin(), phases.end());
     phases.erase(std::unique(phases.begin(), phases.end()), phases.end());
     Invariant invariant{0.5 * (from + to), InvariantKind::Unsolved, std::move(phases), {}};
     invariant.T_from = from;
     invariant.T_to = to;
-    found_.push_back(std::move(invariant));
+    return invariant;
   }
 
-  void solve(const Shape& shape, const Envelope& lower, const Envelope& upper) {
+  void unsolved(std::vector<int> phases, double from, double to) {
+    found_.push_back(unsolved_invariant(std::move(phases), from, to));
+  }
+
+  // A change of known shape that did not solve, with its bracket.
+  static Invariant unsolved_change(const Shape& shape, const Envelope& lower, const Envelope& upper) {
+    const Envelope& longer = shape.upper_longer ? upper : lower;
+    const std::size_t k = shape.k;
+    switch (shape.change) {
+      case Change::ThreePhase:
+        return unsolved_invariant({longer.phases[k - 1], longer.phases[k], longer.phases[k + 1]}, lower.T, upper.T);
+      case Change::Critical:
+        return unsolved_invariant({longer.tielines[k - 1].phase_a}, lower.T, upper.T);
+      case Change::Congruent:
+        return unsolved_invariant({longer.phases[k - 1], longer.phases[k]}, lower.T, upper.T);
+      default:
+        return unsolved_invariant(shape.phases, lower.T, upper.T);
+    }
+  }
+
+  // Whether no phase lies below the line of the chemical potentials at T
+  // by more than the energy tolerance: a solution that some phase undercuts
+  // is a metastable equilibrium, not the map's. The potentials are those of
+  // the first of the phases that is a curve (a compound's slope says
+  // nothing), with its complement to the digits the solver kept.
+  bool undercut(double T, const std::vector<int>& phases, const std::vector<double>& x,
+                const std::vector<double>& y) const {
+    for (std::size_t k = 0; k < phases.size(); ++k) {
+      const PhaseModel& model = *solver_.models()[std::size_t(phases[k] - 1)];
+      const auto curve = model.curve_at(T);
+      if (curve->point()) continue;
+      Composition c = Composition::from_x(x[k]);
+      if (k < y.size() && x[k] > 0.5) {
+        c.y = y[k];
+        c.ln_y = std::log(y[k]);
+        c.ln_x = std::log1p(-y[k]);
+      }
+      const double below = solver_.lowest_above_line(T, curve->mu_A(c), curve->mu_B(c));
+      return below < -solver_.energy_tolerance(T);
+    }
+    return false;
+  }
+
+  // A gap or a field narrower than the composition grid can vanish from the
+  // envelope a little before it closes, so a solution is taken anywhere
+  // within a grid step of the interval in which the change was seen.
+  bool within(double T) const { return T > 0.0 && T >= window_from_ && T <= window_to_; }
+
+  // The complements of a three-phase solution, where every phase keeps them.
+  void complete(Invariant& invariant, const std::array<double, 3>& y) const {
+    if (std::all_of(invariant.phases.begin(), invariant.phases.end(),
+                    [&](int p) { return solver_.models()[std::size_t(p - 1)]->keeps_minor_fraction(); }))
+      invariant.complements.assign(y.begin(), y.end());
+  }
+
+  // The solution of one change, or nothing.
+  std::optional<Invariant> solve(const Shape& shape, const Envelope& lower, const Envelope& upper) {
     const Envelope& longer = shape.upper_longer ? upper : lower;
     const double T0 = 0.5 * (lower.T + upper.T);
     const std::size_t k = shape.k;
-    // A gap or a field narrower than the composition grid can vanish from the
-    // envelope a little before it closes, so a solution is taken anywhere
-    // within a grid step of the interval in which the change was seen.
-    const auto within = [&](double T) { return T > 0.0 && T >= window_from_ && T <= window_to_; };
     // Three phases around longer.phases[middle], when they solve.
-    const auto three_phase = [&](std::size_t middle) {
+    const auto three_phase = [&](std::size_t middle) -> std::optional<Invariant> {
       const TieLine& left = longer.tielines[middle - 1];
       const TieLine& right = longer.tielines[middle];
       const std::array<int, 3> phases{longer.phases[middle - 1], longer.phases[middle], longer.phases[middle + 1]};
@@ -294,42 +478,42 @@ class EventFinder {
       const auto point = solve_three_phase(solver_.models(), {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, start);
       if (!point || !within(point->T) || !(point->x[1] - point->x[0] > kDistinctCompositions) ||
           !(point->x[2] - point->x[1] > kDistinctCompositions))
-        return false;
+        return std::nullopt;
       Invariant invariant = named(point->T, {phases.begin(), phases.end()}, {point->x.begin(), point->x.end()},
                                   shape.upper_longer ? MiddlePhase::Above : MiddlePhase::Below);
-      if (std::all_of(phases.begin(), phases.end(),
-                      [&](int p) { return solver_.models()[std::size_t(p - 1)]->keeps_minor_fraction(); }))
-        invariant.complements.assign(point->y.begin(), point->y.end());
-      found_.push_back(std::move(invariant));
-      return true;
+      if (undercut(point->T, invariant.phases, invariant.compositions, {point->y.begin(), point->y.end()}))
+        return std::nullopt;
+      complete(invariant, point->y);
+      return invariant;
     };
-    if (shape.change == Change::ThreePhase) {
-      if (!three_phase(k)) unsolved({longer.phases[k - 1], longer.phases[k], longer.phases[k + 1]}, lower.T, upper.T);
-    } else if (shape.change == Change::Critical) {
+    if (shape.change == Change::ThreePhase) return three_phase(k);
+    if (shape.change == Change::Critical) {
       // A gap's two entries with a third phase beside them, the phases on
       // one side going: either the gap closes, or one of its sides meets the
       // third phase (a monotectic, say). The three-phase solution, where
       // there is one, tells.
       const std::size_t n = longer.phases.size();
-      if (k >= 2 && three_phase(k - 1)) return;
-      if (k + 1 < n && three_phase(k)) return;
+      if (k >= 2)
+        if (auto found = three_phase(k - 1)) return found;
+      if (k + 1 < n)
+        if (auto found = three_phase(k)) return found;
       const TieLine& gap = longer.tielines[k - 1];
       const auto point = solve_critical(*solver_.models()[std::size_t(gap.phase_a - 1)], T0, 0.5 * (gap.x_a + gap.x_b));
       if (point && within(point->T) && point->x > gap.x_a - kCriticalOutsideGap &&
           point->x < gap.x_b + kCriticalOutsideGap)
-        found_.push_back(named(point->T, {gap.phase_a}, {point->x}));
-      else
-        unsolved({gap.phase_a}, lower.T, upper.T);
-    } else if (shape.change == Change::Congruent) {
+        return named(point->T, {gap.phase_a}, {point->x});
+      return std::nullopt;
+    }
+    if (shape.change == Change::Congruent) {
       const int a = longer.phases[k - 1], b = longer.phases[k];
       const double x = 0.5 * (longer.tielines[k - 1].x_b + longer.tielines[k].x_a);
       const auto point =
           solve_congruent(*solver_.models()[std::size_t(a - 1)], *solver_.models()[std::size_t(b - 1)], T0, x);
-      if (point && within(point->T) && point->x > 0.0 && point->x < 1.0)
-        found_.push_back(named(point->T, {std::min(a, b), std::max(a, b)}, {point->x, point->x}));
-      else
-        unsolved({a, b}, lower.T, upper.T);
+      if (!point || !within(point->T) || !(point->x > 0.0 && point->x < 1.0)) return std::nullopt;
+      if (undercut(point->T, {a, b}, {point->x, point->x}, {})) return std::nullopt;
+      return named(point->T, {std::min(a, b), std::max(a, b)}, {point->x, point->x});
     }
+    return std::nullopt;
   }
 
   const System& system_;

@@ -32,7 +32,8 @@
 // gives that phase alone; a segment whose refinement fails keeps its hull
 // vertices (good to a grid spacing) and is marked as not refined.
 // Accuracy: refined compositions to about 1e-15; a dip shallower than the
-// energy tolerance (1e-9 of the largest energy in play) counts as touching.
+// energy tolerance (1e-9 of the largest energy in play: of the phases that
+// come that close to the lowest somewhere) counts as touching.
 
 namespace equilibrium {
 
@@ -242,12 +243,11 @@ struct EnvelopeSolver::Trouble {
 };
 
 bool EnvelopeSolver::assemble(const Curves& at, Envelope& envelope, std::vector<double>& list) {
-  const double eps = energy_tolerance(envelope.T);
-  sample(at, eps);
+  const double eps = sample(at, envelope.T);
   const std::vector<Candidate> candidates = lower_hull(eps);
   if (hull_.empty()) return true;
   Trouble trouble{list};
-  refine_segments(at, candidates, envelope, trouble);
+  refine_segments(at, candidates, eps, envelope, trouble);
   join_over_raised_phases(at, envelope, kBulgeOfTolerance * eps);
   for (std::size_t k = 1; k < envelope.tielines.size(); ++k) {
     if (envelope.tielines[k - 1].x_b > envelope.tielines[k].x_a) {
@@ -260,7 +260,7 @@ bool EnvelopeSolver::assemble(const Curves& at, Envelope& envelope, std::vector<
   return list.empty();
 }
 
-void EnvelopeSolver::sample(const Curves& at, double eps) {
+double EnvelopeSolver::sample(const Curves& at, double T) {
   const std::size_t n = at.size();
   const std::size_t m = points_.size();
   ref_A_ = at[0]->G_end_A();
@@ -299,7 +299,29 @@ void EnvelopeSolver::sample(const Curves& at, double eps) {
     for (std::size_t p = 1; p < n; ++p)
       if (reduced_[p * m + i] < reduced_[lowest_[i] * m + i]) lowest_[i] = int(p);
   previous_points_ = points_;
+  const double eps = tolerance_in_play(at, T);
   settle_ties(m, eps);
+  return eps;
+}
+
+// Only a phase that comes within its own rounding of the lowest energy
+// somewhere is compared with the others, so only its energies set the
+// tolerance: a phase switched off with an energy of +1e6 J/mol rounds by
+// 1e-10 of that, but is never near enough to tie with anything.
+double EnvelopeSolver::tolerance_in_play(const Curves& at, double T) const {
+  const std::size_t n = at.size(), m = points_.size();
+  double largest = std::fabs(kGasConstant * T);
+  for (std::size_t p = 0; p < n; ++p) {
+    const double own = at[p]->energy_scale(largest);
+    if (!(own > largest)) continue;
+    const double reach = kRelativeEnergyTolerance * own;
+    for (std::size_t i = 0; i < m; ++i)
+      if (reduced_[p * m + i] <= reduced_[std::size_t(lowest_[i]) * m + i] + reach) {
+        largest = own;
+        break;
+      }
+  }
+  return kRelativeEnergyTolerance * std::max(largest, 1.0);
 }
 
 std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(double eps) {
@@ -340,8 +362,8 @@ std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(double eps) {
   return candidates;
 }
 
-void EnvelopeSolver::refine_segments(const Curves& at, const std::vector<Candidate>& candidates, Envelope& envelope,
-                                     Trouble& trouble) const {
+void EnvelopeSolver::refine_segments(const Curves& at, const std::vector<Candidate>& candidates, double eps,
+                                     Envelope& envelope, Trouble& trouble) const {
   const std::size_t m = points_.size();
   const auto near = [&](std::size_t vertex, double x) {
     const double lo = vertex >= 3 ? points_[vertex - 3].x : 0.0;
@@ -364,8 +386,21 @@ void EnvelopeSolver::refine_segments(const Curves& at, const std::vector<Candida
     if (refined && refined->x_a < refined->x_b) {
       // A phase held at its point is there, whichever vertex of its
       // parabola the hull met.
+      // Or the hull could not tell the vertex from the tangent's end: it
+      // lies on the tangent within the energy tolerance (a solubility of
+      // 1e-15, where the energies of the samples differ by less than their
+      // rounding).
+      const double r_a =
+          at[c.phase_a]->G(Composition::from_x(refined->x_a)) - reference(Composition::from_x(refined->x_a));
+      const double r_b =
+          at[c.phase_b]->G(Composition::from_x(refined->x_b)) - reference(Composition::from_x(refined->x_b));
+      const auto on_tangent = [&](int phase, std::size_t vertex) {
+        const double x = points_[vertex].x;
+        const double line = r_a + (r_b - r_a) * (x - refined->x_a) / (refined->x_b - refined->x_a);
+        return std::fabs(reduced_[std::size_t(phase) * m + vertex] - line) <= eps;
+      };
       const auto held_or_near = [&](int phase, std::size_t vertex, double x) {
-        return at[std::size_t(phase)]->point().has_value() || near(vertex, x);
+        return at[std::size_t(phase)]->point().has_value() || near(vertex, x) || on_tangent(phase, vertex);
       };
       if (held_or_near(c.phase_a, c.vertex_a, refined->x_a) && held_or_near(c.phase_b, c.vertex_b, refined->x_b)) {
         take_solved(tie, *refined, *at[c.phase_a], *at[c.phase_b]);
@@ -468,6 +503,13 @@ double EnvelopeSolver::lowest_above_line(double T, double mu_A, double mu_B) {
   for (const auto& model : models_) {
     const std::unique_ptr<const PhaseCurve> curve = model->curve_at(T);
     const PhaseCurve& p = *curve;
+    // A compound exists at its point alone: its stiff parabola's tangent
+    // there is not the line's, and would dip below it beside the point.
+    if (const std::optional<double> x_p = p.point()) {
+      const Composition c = Composition::from_x(*x_p);
+      lowest = std::min(lowest, p.G(c) - line(c));
+      continue;
+    }
     const std::size_t m = grid_.size();
     std::vector<double> d(m);
     p.G_each(grid_, d);

@@ -46,7 +46,8 @@ class EnvelopeSolver {
 
   // The lowest value of G_p(x) − (line through (0, mu_A) and (1, mu_B)) over
   // every phase and composition, found on the grid and polished by Newton's
-  // method at each local minimum: negative when some phase lies below the line.
+  // method at each local minimum (a compound at its point alone): negative
+  // when some phase lies below the line.
   double lowest_above_line(double T, double mu_A, double mu_B);
 
   // Energies closer than this are equal at T (J/mol).
@@ -60,13 +61,16 @@ class EnvelopeSolver {
   // current samples: true when nothing is left in trouble.
   bool assemble(const Curves& at, Envelope& envelope, std::vector<double>& trouble);
   // Step 1: every phase's energy at every sample, less the common line, and
-  // the phase lowest at each sample.
-  void sample(const Curves& at, double eps);
+  // the phase lowest at each sample. Returns the energy tolerance at T.
+  double sample(const Curves& at, double T);
+  // 1e-9 of the largest energy of the phases that come within their own
+  // tolerance of the lowest at some sample (at least R·T, at least 1 J/mol).
+  double tolerance_in_play(const Curves& at, double T) const;
   // Step 2: the lower convex hull of the lowest energies, and the two-phase
   // segments between its vertices.
   std::vector<Candidate> lower_hull(double eps);
   // Step 3: each segment refined to its common tangent, into the envelope.
-  void refine_segments(const Curves& at, const std::vector<Candidate>& candidates, Envelope& envelope,
+  void refine_segments(const Curves& at, const std::vector<Candidate>& candidates, double eps, Envelope& envelope,
                        Trouble& trouble) const;
   // Step 4: every phase against the envelope, piece by piece.
   void check_phases(const Curves& at, const Envelope& envelope, double eps, Trouble& trouble) const;

@@ -13,8 +13,11 @@
 // The mixture's Cp in a two-phase field is dH/dT at fixed overall x: the
 // tie-line's ends move with T as the implicit derivative of
 //   μA_a(x_a, T) = μA_b(x_b, T),  μB_a(x_a, T) = μB_b(x_b, T),
-// whose matrix in (x_a, x_b) has the determinant G″_a·G″_b·(x_a − x_b), and
-// the lever-rule amounts move with them. Every term is analytic.
+// taken in the logits u of both ends (dμA/du = −x·S, dμB/du = (1−x)·S with
+// S = x·(1−x)·G″, finite at the ends), whose matrix has the determinant
+// S_a·S_b·(x_a − x_b); dx = x·(1−x)·du, and the lever-rule amounts move with
+// them. Every term is analytic, and none is infinite at an end that has
+// rounded to 0 or 1 in x: such an end does not move.
 // Special cases: at x = 0 (or 1) μB (or μA) is −inf and its activity 0. On a
 // three-phase invariant line the amounts, H, S and Cp of the mixture are open
 // (NaN); G and the potentials are not.
@@ -26,6 +29,42 @@ namespace {
 constexpr double kOpen = std::numeric_limits<double>::quiet_NaN();
 
 Properties properties_of(const PhaseState& s, double T) { return {s.G, s.H(T), s.S(), s.Cp(T)}; }
+
+// A phase's composition with its complement to the digits the tie-line kept.
+Composition composition_of(const PhaseAtPoint& p) {
+  if (std::isnan(p.y) || p.x < 0.5) return Composition::from_x(p.x);
+  Composition c;
+  c.x = p.x;
+  c.y = p.y;
+  c.ln_x = std::log1p(-p.y);
+  c.ln_y = std::log(p.y);
+  return c;
+}
+
+// dH/dT of the mixture at fixed overall x in a two-phase field.
+double two_phase_Cp(const PhaseModel& model_a, const PhaseModel& model_b, const PhaseAtPoint& a, const PhaseAtPoint& b,
+                    const PhaseState& state_a, const PhaseState& state_b, double T, double x) {
+  const Composition ca = composition_of(a), cb = composition_of(b);
+  const auto curve_a = model_a.curve_at(T), curve_b = model_b.curve_at(T);
+  const auto slope_a = model_a.slope_at(T), slope_b = model_b.slope_at(T);
+  const double Sa = curve_a->scaled_curvature(ca), Sb = curve_b->scaled_curvature(cb);
+  // The right-hand side, −∂F/∂T for F = (μA_a − μA_b, μB_a − μB_b).
+  const double r1 = -(slope_a->mu_A(ca) - slope_b->mu_A(cb));
+  const double r2 = -(slope_a->mu_B(ca) - slope_b->mu_B(cb));
+  const double width = b.x - a.x;
+  const double du_a = (cb.y * r1 + cb.x * r2) / (Sa * width);
+  const double du_b = (ca.y * r1 + ca.x * r2) / (Sb * width);
+  const double dxa = ca.x * ca.y * du_a, dxb = cb.x * cb.y * du_b;
+  const double dfb = (-dxa * width - (x - a.x) * (dxb - dxa)) / (width * width);
+  // ∂H/∂x = G′ − T·∂G′/∂T, whose logarithms cancel; at an end that does not
+  // move it is not asked for.
+  const auto moved_H = [&](const PhaseCurve& curve, const PhaseCurve& slope, const Composition& c, double dx) {
+    return dx == 0.0 ? 0.0 : (curve.G_1(c) - T * slope.G_1(c)) * dx;
+  };
+  const double dHa = moved_H(*curve_a, *slope_a, ca, dxa) - T * state_a.G_TT;
+  const double dHb = moved_H(*curve_b, *slope_b, cb, dxb) - T * state_b.G_TT;
+  return -dfb * state_a.H(T) + dfb * state_b.H(T) + a.amount * dHa + b.amount * dHb;
+}
 
 }  // namespace
 
@@ -56,7 +95,7 @@ std::vector<PhaseAtPoint> PointCalculator::phases_at(const Envelope& envelope, d
     if (k + 1 < envelope.phases.size() && x < envelope.tielines[k].x_b) {
       const TieLine& t = envelope.tielines[k];
       const double b = (x - t.x_a) / (t.x_b - t.x_a);
-      return {{t.phase_a, t.x_a, 1.0 - b, {}}, {t.phase_b, t.x_b, b, {}}};
+      return {{t.phase_a, t.x_a, 1.0 - b, {}, t.y_a}, {t.phase_b, t.x_b, b, {}, t.y_b}};
     }
   }
   return {};
@@ -118,21 +157,9 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
     m.Cp += p.amount * p.properties.Cp;
   }
   if (point.phases.size() == 2) {
-    const PhaseState& a = states[0];
-    const PhaseState& b = states[1];
-    const double xa = point.phases[0].x, xb = point.phases[1].x;
-    // J·(dxa, dxb) = −(∂F/∂T) for F = (μA_a − μA_b, μB_a − μB_b).
-    const double j11 = -xa * a.G_xx, j12 = xb * b.G_xx;
-    const double j21 = (1.0 - xa) * a.G_xx, j22 = -(1.0 - xb) * b.G_xx;
-    const double r1 = -(a.mu_A_T - b.mu_A_T), r2 = -(a.mu_B_T - b.mu_B_T);
-    const double det = j11 * j22 - j12 * j21;
-    const double dxa = (r1 * j22 - j12 * r2) / det;
-    const double dxb = (j11 * r2 - r1 * j21) / det;
-    const double width = xb - xa;
-    const double dfb = (-dxa * width - (x - xa) * (dxb - dxa)) / (width * width);
-    const double dHa = (a.G_x - T * a.G_xT) * dxa - T * a.G_TT;
-    const double dHb = (b.G_x - T * b.G_xT) * dxb - T * b.G_TT;
-    m.Cp = -dfb * a.H(T) + dfb * b.H(T) + point.phases[0].amount * dHa + point.phases[1].amount * dHb;
+    const PhaseAtPoint &a = point.phases[0], &b = point.phases[1];
+    m.Cp = two_phase_Cp(*phases_[std::size_t(a.phase - 1)], *phases_[std::size_t(b.phase - 1)], a, b, states[0],
+                        states[1], T, x);
   }
   return point;
 }

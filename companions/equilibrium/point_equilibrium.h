@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -31,6 +32,9 @@ struct PhaseAtPoint {
   double x = 0.0;       // its composition
   double amount = 0.0;  // moles of it per mole of alloy; NaN on an invariant
   Properties properties;
+  // 1 − x to its relative digits where the tie-line keeps it, else NaN: a
+  // composition within 1e-16 of 1 is 1 in x alone.
+  double y = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct PointEquilibrium {

@@ -15,10 +15,16 @@
 // dissolves nothing: fL = x0/x_l all the way) and of second order in the step
 // otherwise. Where the solid phase changes (a peritectic) the new solid's
 // composition alone is used.
+// A liquid miscibility gap: the two liquids are taken to stay in equilibrium
+// with each other (mixing within and across them is complete) while solids
+// are withdrawn, so the liquid is followed by its overall composition. Where
+// it splits, nothing freezes; at an invariant of two liquids and a solid (a
+// monotectic, a syntectic) the solid forms by the lever rule and the liquid
+// that remains goes on.
 // Special cases: an alloy that is a single solid at the liquidus (a pure
 // component, a congruent point) freezes at once. The liquid reaching an
-// invariant at which it lies between the two other phases ends the path.
-// Two liquids or no liquid at the liquid's composition ends it too. The
+// invariant at which it lies between two solids ends the path. No liquid at
+// the liquid's composition ends it too. The
 // fraction of liquid kept over a step is held within [0, 1], so that a
 // liquidus turning back towards the solid never makes liquid again.
 // Accuracy: the liquidus is bisected to kLiquidusBracket of its temperature,
@@ -53,8 +59,34 @@ std::optional<LiquidSolid> liquid_solid(const std::vector<PhaseAtPoint>& here, c
   return LiquidSolid{l.x, s.x, s.phase};
 }
 
+// One liquid, or two of a gap: nothing freezes here.
 bool liquid_alone(const std::vector<PhaseAtPoint>& here, const PhaseModels& phases) {
-  return here.size() == 1 && phases[std::size_t(here[0].phase - 1)]->liquid();
+  return !here.empty() && std::all_of(here.begin(), here.end(), [&](const PhaseAtPoint& p) {
+    return phases[std::size_t(p.phase - 1)]->liquid();
+  });
+}
+
+// At a three-phase invariant of two liquids and a solid, met by a liquid of
+// overall composition x: the solid, and the liquid that remains beside it
+// (the one beyond x from the solid, the other being used up).
+std::optional<LiquidSolid> liquid_remaining(const Invariant& invariant, const PhaseModels& phases, double x) {
+  std::optional<std::size_t> solid;
+  for (std::size_t k = 0; k < 3; ++k)
+    if (!phases[std::size_t(invariant.phases[k] - 1)]->liquid()) {
+      if (solid) return std::nullopt;
+      solid = k;
+    }
+  if (!solid) return std::nullopt;
+  const double x_solid = invariant.compositions[*solid];
+  std::optional<LiquidSolid> found;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (k == *solid) continue;
+    const double x_l = invariant.compositions[k];
+    const bool beyond = (x - x_solid) * (x_l - x) >= 0.0;
+    if (beyond && (!found || std::fabs(x_l - x_solid) > std::fabs(found->x_liquid - x_solid)))
+      found = LiquidSolid{x_l, x_solid, invariant.phases[*solid]};
+  }
+  return found;
 }
 
 }  // namespace
@@ -104,15 +136,33 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
     }
   }
 
-  // Invariants at which the liquid lies between the two other phases.
+  // Invariants that the liquid may meet: the liquid between two solids, or
+  // two liquids and a solid.
+  const auto is_liquid = [&](int phase) { return phases[std::size_t(phase - 1)]->liquid(); };
   std::vector<const Invariant*> ends;
+  const double near_liquidus = kNearLiquidus * (hi - lo + 1.0);
   for (const Invariant& invariant : invariants) {
-    if (invariant.phases.size() != 3 || !phases[std::size_t(invariant.phases[1] - 1)]->liquid()) continue;
-    if (invariant.T < hi) ends.push_back(&invariant);
+    if (invariant.phases.size() != 3) continue;
+    const auto liquids = std::count_if(invariant.phases.begin(), invariant.phases.end(), is_liquid);
+    if ((liquids == 1 && is_liquid(invariant.phases[1]) && invariant.T < hi) ||
+        (liquids == 2 && invariant.T < hi + near_liquidus))
+      ends.push_back(&invariant);
   }
   std::sort(ends.begin(), ends.end(), [](const Invariant* a, const Invariant* b) { return a->T > b->T; });
 
-  double f_liquid = 1.0, x_liquid = x, previous_T = hi;
+  // A first solid that forms from two liquids forms at their invariant's
+  // temperature: the walk below starts above it, so as to meet it.
+  double previous_T = hi;
+  for (const Invariant* invariant : ends)
+    if (std::fabs(invariant->T - hi) < near_liquidus &&
+        std::count_if(invariant->phases.begin(), invariant->phases.end(), is_liquid) == 2) {
+      const auto [lo_x, hi_x] = std::minmax_element(invariant->compositions.begin(), invariant->compositions.end());
+      if (x > *lo_x && x < *hi_x) {
+        rows.back().T = invariant->T;
+        previous_T = temperatures[k];
+      }
+    }
+  double f_liquid = 1.0, x_liquid = x;
   // The first solid's composition: the tie-line just below the liquidus.
   std::optional<LiquidSolid> previous = liquid_solid(below, phases);
   const auto step_to = [&](double T, const LiquidSolid& now) {
@@ -126,20 +176,30 @@ std::vector<ScheilRow> scheil_path(const PointCalculator& points, std::span<cons
   };
   for (std::size_t j = k; j-- > 0;) {
     const double T = temperatures[j];
-    // An invariant the liquid meets on the way: the step ends on it.
-    const auto end = std::find_if(ends.begin(), ends.end(), [&](const Invariant* invariant) {
-      if (!(invariant->T < previous_T && invariant->T >= T - kOnInvariant)) return false;
-      const auto [lo_x, hi_x] = std::minmax_element(invariant->compositions.begin(), invariant->compositions.end());
-      return x_liquid >= *lo_x && x_liquid <= *hi_x;
-    });
-    if (end != ends.end()) {
+    // Invariants the liquid meets on the way: a step ends on each. One of
+    // two liquids and a solid leaves a liquid that goes on.
+    bool on_invariant = false;
+    for (;;) {
+      const auto end = std::find_if(ends.begin(), ends.end(), [&](const Invariant* invariant) {
+        if (!(invariant->T < previous_T && invariant->T >= T - kOnInvariant)) return false;
+        const auto [lo_x, hi_x] = std::minmax_element(invariant->compositions.begin(), invariant->compositions.end());
+        return x_liquid >= *lo_x && x_liquid <= *hi_x;
+      });
+      if (end == ends.end()) break;
       const Invariant& invariant = **end;
+      if (const std::optional<LiquidSolid> remaining = liquid_remaining(invariant, phases, x_liquid)) {
+        step_to(invariant.T, *remaining);
+        previous_T = invariant.T;
+        on_invariant = !(invariant.T > T + kOnInvariant);
+        continue;
+      }
       const int solid = previous ? previous->solid : invariant.phases[0];
       const std::size_t s = invariant.phases[0] == solid ? 0 : 2;
       step_to(invariant.T, {invariant.compositions[1], invariant.compositions[s], solid});
       rows.push_back({invariant.T, x_liquid, 1.0, 0, true});
       return rows;
     }
+    if (on_invariant) continue;  // the grid temperature's row is the invariant's
     const std::vector<PhaseAtPoint> here = at(T, x_liquid);
     const std::optional<LiquidSolid> now = liquid_solid(here, phases);
     if (!now) {

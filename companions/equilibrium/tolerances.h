@@ -53,6 +53,12 @@ inline constexpr double kDistinctCompositions = 1e-9;
 // A gap's critical point may lie this far (x) outside the tie-line in which
 // it was seen: the envelope saw the gap at a temperature where it was wider.
 inline constexpr double kCriticalOutsideGap = 1e-3;
+// Two solutions of one set of phases this close (K) are one event seen from
+// two brackets: the solvers stall at their residuals' rounding within 1e-5 K.
+inline constexpr double kSameEvent = 1e-5;
+// ... and with compositions this close (x): where they stall, the solvers
+// are still far closer than this.
+inline constexpr double kSameEventComposition = 1e-6;
 // The grid's last temperature counts when `to` lies within this fraction of
 // a step of it: (to − from)/step is rarely a whole number in doubles.
 inline constexpr double kGridEndSlack = 1e-6;

@@ -1,11 +1,14 @@
 #include "map/answer_file.h"
 
-#include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "textio/list_read.h"
+#include "textio/number_syntax.h"
 
 namespace mapcli {
 
@@ -13,7 +16,8 @@ namespace {
 
 // The lines of a text held in memory, counted as they are handed out: up to
 // each line feed, a carriage return before it dropped; a line holding only
-// the byte 0x1A ends the input.
+// the byte 0x1A ends the input. The lines handed out since the last
+// forget() are kept, so that the values of one read can be taken again.
 class CountingLines final : public textio::LineSource {
  public:
   explicit CountingLines(std::string_view text) : text_(text) {}
@@ -32,25 +36,128 @@ class CountingLines final : public textio::LineSource {
       return {textio::LineStatus::EndOfInput, 0};
     }
     line.assign(piece);
+    kept_.emplace_back(piece);
     return {textio::LineStatus::Line, 0};
   }
 
   int number() const { return number_; }
+  const std::vector<std::string>& kept() const { return kept_; }
+  void forget() { kept_.clear(); }
 
  private:
   std::string_view text_;
   std::size_t position_ = 0;
   int number_ = 0;
+  std::vector<std::string> kept_;
 };
 
-// The double nearest to the shortest decimal that reads back to `value`.
-double widen(float value) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double wide = 0.0;
-  std::from_chars(text, written.ptr, wide);
-  return wide;
-}
+// The values that a read the program's rules accepted gave its real items,
+// taken again from the same lines in double precision: the map computes the
+// diagram of the system the file states, where the program rounds each
+// value to 32 bits. The scan follows those rules only as far as accepted
+// input needs (blanks and line ends, commas and the nulls they give, "r*"
+// repeats, logical values, the slash); anything else was refused already.
+// An item left unset keeps `values`' entry.
+class WideValues {
+ public:
+  explicit WideValues(const std::vector<std::string>& lines) : lines_(lines) {}
+
+  void fill(std::span<double> values) {
+    std::size_t copies_left = 0;
+    Value current;
+    for (double& value : values) {
+      if (copies_left == 0) {
+        current = next_value();
+        if (current.slash) return;
+        copies_left = current.count;
+      }
+      --copies_left;
+      if (current.set) value = current.value;
+    }
+  }
+
+ private:
+  struct Value {
+    bool set = false;  // false for a null
+    double value = 0.0;
+    std::size_t count = 1;
+    bool slash = false;
+  };
+
+  static bool blank(char c) { return c == ' ' || c == '\t'; }
+  static bool ends_logical(char c) { return blank(c) || c == ',' || c == '/' || c == ')'; }
+  static bool ends_number(char c) { return ends_logical(c) || c == '*'; }
+  static bool logical_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
+
+  bool at_end() const { return position_ >= lines_[line_].size(); }
+  char byte() const { return lines_[line_][position_]; }
+
+  // Passes blanks and line ends; false when the kept lines are used up.
+  bool skip_blanks() {
+    for (;;) {
+      while (!at_end() && blank(byte())) ++position_;
+      if (!at_end()) return true;
+      if (line_ + 1 >= lines_.size()) return false;
+      ++line_;
+      position_ = 0;
+    }
+  }
+
+  std::string_view token(bool (*ends)(char)) {
+    const std::size_t start = position_;
+    while (!at_end() && !ends(byte())) ++position_;
+    return std::string_view(lines_[line_]).substr(start, position_ - start);
+  }
+
+  Value next_value() {
+    for (;;) {
+      if (!skip_blanks()) return {};
+      if (byte() != ',') break;
+      ++position_;
+      if (!after_value_) return {};  // a leading comma, or one after a comma
+      after_value_ = false;
+    }
+    after_value_ = true;
+    return value(true);
+  }
+
+  Value value(bool count_allowed) {
+    if (byte() == '/') return {false, 0.0, 1, true};
+    const std::size_t letter = byte() == '.' ? position_ + 1 : position_;
+    if (letter < lines_[line_].size() && logical_letter(lines_[line_][letter])) {
+      const std::string_view word = token(ends_logical);
+      const char first = word.front() == '.' ? word[1] : word.front();
+      return {true, first == 'T' || first == 't' ? -1.0 : 0.0};
+    }
+    const std::string_view text = token(ends_number);
+    if (!at_end() && byte() == '*' && count_allowed) return repeated(text);
+    Value found;
+    if (const std::optional<textio::NumberText> number = textio::parse_number_token(text))
+      found = {true, std::strtod(number->c_text.c_str(), nullptr)};
+    return found;
+  }
+
+  // "r*" followed by a blank, a comma or the line end is r nulls; otherwise r
+  // copies of the value after it.
+  Value repeated(std::string_view count_text) {
+    const std::size_t count = std::size_t(textio::parse_repeat_count(count_text).value_or(1));
+    ++position_;
+    Value found;
+    if (!at_end() && !blank(byte()) && byte() != ',') {
+      found = value(false);
+    } else if (!at_end()) {
+      if (byte() == ',') after_value_ = false;
+      ++position_;
+    }
+    found.count = count;
+    return found;
+  }
+
+  const std::vector<std::string>& lines_;
+  std::size_t line_ = 0;
+  std::size_t position_ = 0;
+  bool after_value_ = false;
+};
 
 class Reader {
  public:
@@ -63,11 +170,15 @@ class Reader {
     return value;
   }
 
+  // Read by the program's rules, which decide what is accepted and where a
+  // failure lies; kept in double precision.
   equilibrium::Linear pair(const std::string& what) {
     float a = 0.0f, b = 0.0f;
     const textio::ReadItem items[] = {&a, &b};
     read(items, what);
-    return {widen(a), widen(b)};
+    double wide[2] = {0.0, 0.0};
+    WideValues(lines_.kept()).fill(wide);
+    return {wide[0], wide[1]};
   }
 
   std::pair<std::int32_t, std::int32_t> two_integers(const std::string& what) {
@@ -82,6 +193,7 @@ class Reader {
  private:
   void read(std::span<const textio::ReadItem> items, const std::string& what) {
     const int before = line();
+    lines_.forget();
     const textio::ReadStatus status = textio::read_list(lines_, items);
     // Each answer starts on a line of its own. One that reached past its
     // first line found fewer values there than it asks for, and every answer

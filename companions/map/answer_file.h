@@ -19,9 +19,11 @@ using AnswerFileError = files::LineError;
 
 // The answers in `contents`: the number of phases, every phase's G(A) and
 // G(B) pairs, then every phase's three interaction pairs, then the first and
-// last temperature. Each value is read as the program reads it, a 32-bit
-// real, and kept as the double nearest to its shortest decimal form (so 9.7644
-// is 9.7644, not 9.76440048...). A value that a null or "/" leaves unset is 0.
+// last temperature. The program's rules decide what is accepted; each real
+// is then kept as the double nearest to its decimal text, not the 32-bit real
+// the program itself reads (so 9.7644 is 9.7644, not 9.76440048..., and
+// -10000.123456 keeps its last digits). A value that a null or "/" leaves
+// unset is 0.
 // Phases are named "phase N"; none is marked liquid. Throws AnswerFileError
 // at the first answer that cannot be read. When an earlier line held fewer
 // values than its answer takes (so the answers after it were read shifted),

@@ -1,6 +1,9 @@
 #include "map/point_report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,10 +18,15 @@ std::string name_of(const equilibrium::System& system, int phase, const cli::Uni
   return phase_label(system, phase, true, units.labels);
 }
 
-std::string padded(std::string text, std::size_t width) {
-  // Width in characters as seen, not bytes: "·" and "°" take two bytes.
+// Width in characters as seen, not bytes: "·" and "°" take two bytes.
+std::size_t shown_width(const std::string& text) {
   std::size_t shown = 0;
   for (unsigned char c : text) shown += (c & 0xC0) != 0x80;
+  return shown;
+}
+
+std::string padded(std::string text, std::size_t width) {
+  const std::size_t shown = shown_width(text);
   if (shown < width) text.append(width - shown, ' ');
   return text;
 }
@@ -31,8 +39,26 @@ std::string phases_line(const equilibrium::PointEquilibrium& p, const equilibriu
   return line;
 }
 
-std::string property_columns(const equilibrium::Properties& m) {
-  return padded(readable(m.G, 9), 14) + padded(readable(m.H, 9), 14) + padded(readable(m.S, 7), 12) + readable(m.Cp, 7);
+// The table of one point: each column as wide as its usual width, or as its
+// widest cell and two blanks, so that no two values run together (an amount
+// of 1e-17, a G of -1.23456789e+05).
+std::string table_text(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths = {12, 14, 12, 14, 14, 12, 0};
+  for (const auto& row : rows)
+    for (std::size_t c = 0; c + 1 < row.size(); ++c) widths[c] = std::max(widths[c], shown_width(row[c]) + 2);
+  std::string text;
+  for (const auto& row : rows) {
+    text += "  ";
+    for (std::size_t c = 0; c < row.size(); ++c) text += padded(row[c], widths[c]);
+    text += "\n";
+  }
+  return text;
+}
+
+std::vector<std::string> table_row(std::string label, std::string x, std::string amount,
+                                   const equilibrium::Properties& m) {
+  return {std::move(label), std::move(x),     std::move(amount), readable(m.G, 9),
+          readable(m.H, 9), readable(m.S, 7), readable(m.Cp, 7)};
 }
 
 }  // namespace
@@ -51,18 +77,16 @@ std::string points_text(const std::vector<equilibrium::PointEquilibrium>& points
     } else {
       text += (p.phases.size() == 1 ? "one phase, " : "two phases, ") + phases_line(p, system, units) + "\n";
     }
-    text += "  " + padded("phase", 12) + padded(units.x_unit(), 14) +
-            padded(units.weight_percent ? "mass frac." : "mole frac.", 12) + padded("G", 14) + padded("H", 14) +
-            padded("S", 12) + "Cp\n";
+    std::vector<std::vector<std::string>> rows = {
+        {"phase", units.x_unit(), units.weight_percent ? "mass frac." : "mole frac.", "G", "H", "S", "Cp"}};
     for (std::size_t k = 0; k < p.phases.size(); ++k) {
       const equilibrium::PhaseAtPoint& phase = p.phases[k];
-      text += "  " + padded(listed_label(p.phases, k, system, true, units.labels), 12) +
-              padded(readable(units.composition(phase.x), 9), 14) +
-              padded(readable(units.amount(phase.amount, phase.x, p.x), 9), 12) + property_columns(phase.properties) +
-              "\n";
+      rows.push_back(table_row(listed_label(p.phases, k, system, true, units.labels),
+                               readable(units.composition(phase.x), 9),
+                               readable(units.amount(phase.amount, phase.x, p.x), 9), phase.properties));
     }
-    text += "  " + padded("mixture", 12) + padded(readable(units.composition(p.x), 9), 14) + padded("1", 12) +
-            property_columns(p.mixture) + "\n";
+    rows.push_back(table_row("mixture", readable(units.composition(p.x), 9), "1", p.mixture));
+    text += table_text(rows);
     text += "  mu_A = " + readable(p.mu_A, 9) + " J/mol, a_A = " + readable(p.a_A, 8) + " (pure A as " +
             name_of(system, p.reference[0], units) + ")\n";
     text += "  mu_B = " + readable(p.mu_B, 9) + " J/mol, a_B = " + readable(p.a_B, 8) + " (pure B as " +

@@ -50,6 +50,39 @@ System random_system(std::mt19937& random) {
   return maptest::system_of(phases, 800, 1200);
 }
 
+// The families that once broke the map, mapped like the others: a steep
+// compound (a strongly negative interaction over a high pure energy, stable
+// over a small range of x), solids that dissolve almost nothing (large
+// positive interactions), a liquid nearly equal to a second liquid-like
+// phase, and a phase switched off with a huge energy.
+System hard_system(std::mt19937& random, int family) {
+  System system = random_system(random);
+  std::vector<equilibrium::Phase>& phases = system.phases;
+  equilibrium::Phase extra;
+  switch (family) {
+    case 0: {
+      const double melts = uniform(random, 800, 1200);
+      extra.GA = extra.GB = {uniform(random, 60000, 70000) - 8.0 * melts, 8.0};
+      extra.L = {{{uniform(random, -300000, -250000), 0}, {0, 0}, {0, 0}}};
+      break;
+    }
+    case 1:
+      for (std::size_t p = 1; p < phases.size(); ++p) phases[p].L[0] = {uniform(random, 60000, 150000), 0};
+      return system;
+    case 2:
+      extra = phases[0];
+      extra.GA.a += uniform(random, -2, 2);
+      extra.GB.a += uniform(random, -2, 2);
+      extra.L[0].a += uniform(random, -50, 50);
+      break;
+    default:
+      extra.GA = extra.GB = {uniform(random, 2e5, 1e6), 0};
+      break;
+  }
+  phases.push_back(extra);
+  return system;
+}
+
 PhaseMap map_of(const System& system, double step = 1.0) {
   return equilibrium::compute_map(system, {double(system.TLOW), double(system.THIGH), step});
 }
@@ -67,6 +100,7 @@ std::vector<Named> make_systems() {
     systems.push_back({file, maptest::example_system(file), {}});
   std::mt19937 random(20261213);
   for (int k = 0; k < 80; ++k) systems.push_back({"random " + std::to_string(k), random_system(random), {}});
+  for (int k = 0; k < 16; ++k) systems.push_back({"hard random " + std::to_string(k), hard_system(random, k % 4), {}});
   for (Named& s : systems) s.map = map_of(s.system);
   return systems;
 }

@@ -34,6 +34,32 @@ TEST(AnswerFile, ValuesAreReadAsTheProgramReadsThemAndKeptAsTyped) {
   EXPECT_EQ(answers.range_line, 14);
 }
 
+// The program reads 32-bit reals; the map keeps what the text says, through
+// every form of free-format input that gives a value.
+TEST(AnswerFile, RealsKeepEveryDigitOfTheirText) {
+  struct Case {
+    std::string first_line;  // phase 1 G(A)
+    double a, b;
+  };
+  const Case cases[] = {
+      {"-10000.123456 10", -10000.123456, 10.0},
+      {"2*1.0000000596046448", 1.0000000596046448, 1.0000000596046448},
+      {"1e-50,   -2.5d-1", 1e-50, -0.25},
+      {", 0.1", 0.0, 0.1},
+      {"2*, 7", 0.0, 0.0},
+      {"T .false.", -1.0, 0.0},
+      {"0.3 / 9", 0.3, 0.0},
+      {"123456.789\n-0.000001234567891", 123456.789, -0.000001234567891},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    const auto answers = read_answer_file("1\n" + c.first_line + "\n0 0\n0 0\n0 0\n0 0\n300 400\n");
+    EXPECT_EQ(answers.system.phases[0].GA.a, c.a);
+    EXPECT_EQ(answers.system.phases[0].GA.b, c.b);
+    EXPECT_EQ(answers.system.THIGH, 400);
+  }
+}
+
 TEST(AnswerFile, NoPhasesAndTheEndOfInputMarker) {
   const auto answers = read_answer_file("0\n400 500\n\x1a\nignored");
   EXPECT_TRUE(answers.system.phases.empty());

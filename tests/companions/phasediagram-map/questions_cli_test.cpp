@@ -45,10 +45,10 @@ TEST(MapQuestions, AnAlloyOf40PercentTinAt200CelsiusInText) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
             "At 200 °C, wt% B = 40: two phases, Pb + L\n"
-            "  phase       wt% B         mass frac.  G             H             S           Cp\n"
-            "  Pb          17.8986656    0.413928449 -1869.70322   -4090.7388    -4.694147   0\n"
-            "  L           55.6096488    0.586071551 -1370.59957   1076.67896    5.17231     0\n"
-            "  mixture     40            1           -1550.97419   -790.810912   1.606601    38.74237\n"
+            "  phase       wt% B         mass frac.   G             H             S           Cp\n"
+            "  Pb          17.8986656    0.413928449  -1869.70322   -4090.7388    -4.694147   0\n"
+            "  L           55.6096488    0.586071551  -1370.59957   1076.67896    5.17231     0\n"
+            "  mixture     40            1            -1550.97419   -790.810912   1.606601    38.74237\n"
             "  mu_A = -2204.78901 J/mol, a_A = 0.73849265 (pure A as Pb)\n"
             "  mu_B = -989.094184 J/mol, a_B = 0.87069584 (pure B as Sn)\n"
             "\n"

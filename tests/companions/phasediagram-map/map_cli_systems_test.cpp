@@ -1,0 +1,130 @@
+// Systems that once made the map leave a change unsolved, miss or duplicate
+// an invariant, freeze a Scheil path too early, leave a value open or run a
+// table's columns together: each mapped as a user maps it, with the values
+// it must give.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "map_run.h"
+
+namespace {
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+
+const std::string kSystems = std::string(PHASEDIAGRAM_SOURCE_DIR) + "/tests/fixtures/map-systems/";
+
+using e2e::run_map;
+
+TEST(MapCliSystems, EachSystemGivesItsValuesWithEveryChangeSolved) {
+  struct Case {
+    std::string name;
+    std::string file;
+    std::vector<std::string> arguments;
+    std::vector<std::string> present;  // each in standard output
+    std::string absent;                // a pattern nowhere in it
+  };
+  const Case cases[] = {
+      {"a liquid splits long before the first solid forms at the monotectic",
+       "liquid-gap-monotectic.txt",
+       {"--scheil", "0.3"},
+       {"1136 K: liquid 0.3, solid 0\n", "931.4465271 K: liquid 0.3, solid 0\n",
+        "931.4465271 K: liquid 0.872712, solid 0.660675, forming phase 2\n931 K: liquid 0.873174"},
+       "rest freezes"},
+      {"a eutectic 1.2e-5 K below a melting point, the solid dissolving 7.5e-10",
+       "eutectic-beside-a-melting-point.txt",
+       {"--invariants", "-"},
+       {"1069.5556248630207,eutectic,4;1;3,0.7120948896790984;0.99999998041211466788799;0.9999999992475396296378135\n"
+        "1069.5556371648916,melting,3;1,1;1\n"},
+       "unsolved"},
+      {"a tangent from a solubility of 3.9e-15 to one of 1 - 7.7e-11",
+       "tangent-to-a-tiny-solubility.txt",
+       {},
+       {"785,3,3.879547719429232e-15,2,0.9999999999228276686310115\n"},
+       "unsolved"},
+      {"a eutectic 1.9e-4 K below a congruent point, at a step of 7 K",
+       "eutectic-beside-a-congruent-point.txt",
+       {"--step", "7", "--invariants", "-"},
+       {"1140.5223726766008,eutectic,4;1;3,", "1140.522558281508,congruent,1;4,0.9358889162812715;"},
+       "unsolved"},
+      {"a compound stable for 0.4 K about a grid temperature",
+       "compound-stable-for-0.4-K.txt",
+       {"--from", "790", "--to", "810", "--invariants", "-"},
+       {"T,kind,phases,compositions\n"
+        "799.8002856790243,eutectoid,2;4;3,0.015671524602789016;0.5;0.9843284753972109\n"
+        "800.1996758243347,eutectic,2;1;4,0.015690287943417324;0.4998300306210383;0.49999006908657617\n"
+        "800.199675824336,eutectic,4;1;3,0.5000099309134238;0.5001699693789627;0.9843097120565827\n"
+        "800.1997418146234,congruent,1;4,0.5;0.5\n"},
+       "peritectoid|2;1;3"},
+      {"a compound stable for 0.01 K, its ends 4e-8 K apart",
+       "compound-stable-for-0.01-K.txt",
+       {"--invariants", "-"},
+       {"T,kind,phases,compositions\n"
+        "799.9950897392997,eutectoid,2;4;3,0.015688248580345673;0.5;0.9843117514196542\n"
+        "800.0049298932602,eutectic,2;1;4,",
+        "800.0049298932602,eutectic,4;1;3,", "800.0049299333235,congruent,1;4,0.5;0.5\n"},
+       "peritectoid|2;1;3|unsolved"},
+      {"energies given to six decimals are kept",
+       "six-decimals.txt",
+       {"--show"},
+       {"G(A) = -10000.123456 + 10·T\n"},
+       "^$"},
+      {"and melt where they say",
+       "six-decimals.txt",
+       {"--invariants", "-"},
+       {"1000.0123455999999,melting,2;1,0;0\n"},
+       "^$"},
+      {"Cp at a tie-line end that rounded to 1",
+       "tie-line-end-rounded-to-one.txt",
+       {"--at", "761.9199057612846,0.9814487257333508"},
+       {"  mixture     0.981448726   1             -10932.3814   -10737.6399   0.2555931   0.4629301\n"},
+       "open|[0-9]-"},
+      {"Cp and columns at a tie-line end that rounded to 0",
+       "tie-line-end-rounded-to-zero.txt",
+       {"--at", "761.9199057612846,0.0185512742666492"},
+       {"  phase 1     8.51309876e-41  0.913788577   -5.07074916e-35  -7.27955075e-37  6.559684e-38  0\n",
+        "0.4629301\n"},
+       "open|[0-9]-"},
+      {"an amount of ten digits before a negative G",
+       "liquid-gap-monotectic.txt",
+       {"--at", "1100,0.3"},
+       {"  phase 1     0.744386273   0.0908117155  -1392.91058"},
+       "[0-9]-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempFolder folder;
+    std::vector<std::string> arguments = {kSystems + c.file};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = run_map(arguments, folder.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    for (const std::string& text : c.present) EXPECT_THAT(result.out, HasSubstr(text));
+    EXPECT_THAT(result.out, Not(ContainsRegex(c.absent)));
+  }
+}
+
+// A phase switched off with G(A) = G(B) = +200,000 J/mol is never stable and
+// changes nothing, however close to each other the others are.
+TEST(MapCliSystems, APhaseSwitchedOffWithAHugeEnergyChangesNothing) {
+  e2e::TempFolder folder;
+  const auto plain =
+      run_map({kSystems + "near-degenerate.txt", "--csv", "-", "--invariants", "inv.csv"}, folder.path());
+  const auto switched_off =
+      run_map({kSystems + "near-degenerate-with-a-phase-switched-off.txt", "--csv", "-", "--invariants", "inv-off.csv"},
+              folder.path());
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(switched_off.status, 0);
+  EXPECT_EQ(switched_off.err, "");
+  EXPECT_EQ(switched_off.out, plain.out);
+  const auto invariants = e2e::read_file(plain.folder / "inv.csv");
+  ASSERT_TRUE(invariants);
+  EXPECT_EQ(e2e::read_file(switched_off.folder / "inv-off.csv"), invariants);
+}
+
+}  // namespace
