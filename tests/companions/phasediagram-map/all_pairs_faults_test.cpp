@@ -196,12 +196,14 @@ TEST(AllPairsFaults, AFolderNamedLikeAnOptionGetsItsPictures) {
 // A phase whose model is missing makes every map it belongs to incomplete; an
 // element that no phase holds leaves no diagram at all.
 TEST(AllPairsFaults, MapsWithoutAMissingModelAreIncompleteAndAnElementNoPhaseHoldsFails) {
-  const std::string sigma = database_with("D") + " PHASE SIGMA % 3 1 1 1 !\n CONSTITUENT SIGMA :A,B:A,B:A,B: !\n";
+  const std::string partitioned = database_with("D") +
+                                  " TYPE_DEFINITION & GES A_P_D ORD DIS_PART FCC_A1,,,!\n"
+                                  " PHASE ORD %& 2 1 1 !\n CONSTITUENT ORD :A,B:A,B: !\n";
   const std::string without =
-      "warning: the map is incomplete without SIGMA; SIGMA needs mixing on more than two sublattices, which is not "
+      "warning: the map is incomplete without ORD; ORD needs order-disorder partitioning with FCC_A1, which is not "
       "modelled (--phases without it maps the rest as a metastable diagram)";
   e2e::TempFolder folder;
-  const auto prepare = [&](const fs::path& work) { e2e::write_file(work / "db.tdb", sigma); };
+  const auto prepare = [&](const fs::path& work) { e2e::write_file(work / "db.tdb", partitioned); };
   const auto atlas = run_map({"db.tdb", "--all-pairs", "maps", "--step", "20"}, folder.path(), prepare);
   EXPECT_EQ(atlas.status, 3);
   EXPECT_EQ(file(folder.path() / "maps/index.csv"),
@@ -213,7 +215,7 @@ TEST(AllPairsFaults, MapsWithoutAMissingModelAreIncompleteAndAnElementNoPhaseHol
   const auto one = run_map({"db.tdb", "--elements", "A,B", "--step", "20", "--json", "ab.json"}, folder.path());
   EXPECT_EQ(one.err, "phasediagram-map: " + without + "\n");
   EXPECT_EQ(one.status, 3);
-  EXPECT_NE(file(folder.path() / "ab.json").find("\"left_out\":[{\"name\":\"SIGMA\""), std::string::npos);
+  EXPECT_NE(file(folder.path() / "ab.json").find("\"left_out\":[{\"name\":\"ORD\""), std::string::npos);
 
   // Left out on purpose, it is a metastable diagram, and complete.
   const auto chosen =

@@ -18,8 +18,9 @@ using e2e::run_plot;
 
 const std::string kDatabase = test_support::source_file("tests/fixtures/ab-eutectic.tdb");
 
-// Its model is missing: mixing on three sublattices.
-const std::string kSigma = " PHASE SIGMA % 3 1 1 1 !\n CONSTITUENT SIGMA :A,B:A,B:A,B: !\n";
+// Its model is missing: a phase partitioned into an ordering and a disordered part.
+const std::string kPartitioned =
+    " TYPE_DEFINITION & GES A_P_D ORD DIS_PART FCC_A1,,,!\n PHASE ORD %& 2 1 1 !\n CONSTITUENT ORD :A,B:A,B: !\n";
 
 std::string map_of(const std::string& database) {
   e2e::RunOptions options;
@@ -36,7 +37,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(PlotDatabaseFaults, AMapWithoutAPhaseSaysSoUnderItsTitleUnlessToldNotTo) {
-  const std::string map = map_of(kDatabase + kSigma);
+  const std::string map = map_of(kDatabase + kPartitioned);
   ASSERT_NE(map.find("left_out"), std::string::npos);
   struct Case {
     std::vector<std::string> arguments;
@@ -48,7 +49,7 @@ TEST(PlotDatabaseFaults, AMapWithoutAPhaseSaysSoUnderItsTitleUnlessToldNotTo) {
     EXPECT_EQ(plot.run.err, "");
     EXPECT_EQ(plot.run.status, 0);
     ASSERT_TRUE(plot.picture.has_value());
-    EXPECT_EQ(plot.picture->find(">without SIGMA<") != std::string::npos, c.said);
+    EXPECT_EQ(plot.picture->find(">without ORD<") != std::string::npos, c.said);
   }
   const auto whole = run_plot({"m.json"}, {{"m.json", map_of(kDatabase)}});
   ASSERT_TRUE(whole.picture.has_value());
