@@ -184,8 +184,8 @@ bool only_at_ends(const std::vector<Shape>& shapes) {
 
 class EventFinder {
  public:
-  EventFinder(const System& system, EnvelopeSolver& solver, std::vector<Invariant>& found, const Grid& grid)
-      : system_(system), solver_(solver), found_(found), grid_(grid) {}
+  EventFinder(EnvelopeSolver& solver, std::vector<Invariant>& found, const Grid& grid)
+      : solver_(solver), found_(found), grid_(grid) {}
 
   // Looks for the changes between two grid temperatures.
   void between_grid(const Envelope& lower, const Envelope& upper) {
@@ -516,7 +516,6 @@ class EventFinder {
     return std::nullopt;
   }
 
-  const System& system_;
   EnvelopeSolver& solver_;
   std::vector<Invariant>& found_;
   const Grid& grid_;
@@ -529,7 +528,7 @@ class EventFinder {
 
 void find_events(const System& system, EnvelopeSolver& solver, const Grid& grid, const Envelope& lower,
                  const Envelope& upper, std::vector<Invariant>& found) {
-  EventFinder(system, solver, found, grid).between_grid(lower, upper);
+  EventFinder(solver, found, grid).between_grid(lower, upper);
 }
 
 }  // namespace equilibrium

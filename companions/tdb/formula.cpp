@@ -24,8 +24,6 @@ namespace tdb {
 
 namespace {
 
-constexpr std::size_t kStackNodes = 64;  // formulas as written in databases fit; longer ones allocate
-
 Dual apply(const Formula::Node& n, const Dual& a, const Dual& b) {
   using Op = Formula::Op;
   switch (n.op) {
