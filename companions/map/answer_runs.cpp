@@ -127,7 +127,7 @@ int write_map(const Options& options, const cli::Units& units, const equilibrium
   for (const std::string& warning : unsolved_warnings(map, by_name)) kProgram.say(warning);
   if (options.csv_path) outputs.add(*options.csv_path, tielines_csv(map, by_name, units));
   if (options.invariants_path) outputs.add(*options.invariants_path, invariants_csv(map, by_name, units));
-  if (options.json_path) outputs.add(*options.json_path, equilibrium::to_json(map));
+  if (options.json_path) outputs.add(*options.json_path, map_files::to_json(map));
   if (!table_asked) outputs.add("-", tielines_csv(map, by_name, units));
   return equilibrium::complete(map) ? cli::kExitSuccess : cli::kExitIncomplete;
 }
@@ -159,8 +159,8 @@ int run_answer_file(const Options& options, const std::string& contents) {
   bool map_complete = true;
   if (options.check_path) {
     const std::vector<results::ResultRow> rows = rows_to_check(*options.check_path);
-    const std::vector<equilibrium::RowCheck> checks = equilibrium::check_rows(answers.system, rows);
-    for (const equilibrium::RowCheck& check : checks) agrees = agrees && check.agrees();
+    const std::vector<map_files::RowCheck> checks = map_files::check_rows(answers.system, rows);
+    for (const map_files::RowCheck& check : checks) agrees = agrees && check.agrees();
     report = check_report(checks, answers.system);
     if (const auto hint = foreign_row_hint(*options.check_path, rows, answers.system)) kProgram.say(*hint);
   }

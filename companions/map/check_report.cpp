@@ -15,13 +15,13 @@ std::string seven_digits(double value) {
   return text;
 }
 
-std::string verdict_name(equilibrium::Verdict verdict) {
+std::string verdict_name(map_files::Verdict verdict) {
   switch (verdict) {
-    case equilibrium::Verdict::Stable:
+    case map_files::Verdict::Stable:
       return "stable";
-    case equilibrium::Verdict::Metastable:
+    case map_files::Verdict::Metastable:
       return "metastable";
-    case equilibrium::Verdict::OutOfPlace:
+    case map_files::Verdict::OutOfPlace:
       return "out of place";
   }
   return "?";
@@ -34,21 +34,21 @@ std::string name_of(const equilibrium::System& system, int phase) {
 
 }  // namespace
 
-std::string check_report(const std::vector<equilibrium::RowCheck>& checks, const equilibrium::System& system) {
+std::string check_report(const std::vector<map_files::RowCheck>& checks, const equilibrium::System& system) {
   std::string report;
   std::size_t differ = 0, stable = 0, metastable = 0, out_of_place = 0, missed = 0;
-  for (const equilibrium::RowCheck& check : checks) {
-    for (const equilibrium::CheckedTieLine& t : check.tielines) {
-      if (t.verdict == equilibrium::Verdict::Stable) ++stable;
-      if (t.verdict == equilibrium::Verdict::Metastable) ++metastable;
-      if (t.verdict == equilibrium::Verdict::OutOfPlace) ++out_of_place;
+  for (const map_files::RowCheck& check : checks) {
+    for (const map_files::CheckedTieLine& t : check.tielines) {
+      if (t.verdict == map_files::Verdict::Stable) ++stable;
+      if (t.verdict == map_files::Verdict::Metastable) ++metastable;
+      if (t.verdict == map_files::Verdict::OutOfPlace) ++out_of_place;
     }
     missed += check.missed.size();
     if (check.agrees()) continue;
     ++differ;
     std::string line = shortest(check.T) + " K:";
     const char* separator = " ";
-    for (const equilibrium::CheckedTieLine& t : check.tielines) {
+    for (const map_files::CheckedTieLine& t : check.tielines) {
       line += separator + shortest(t.x_first) + " " + (std::isnan(t.x_second) ? "(none)" : shortest(t.x_second)) + " " +
               verdict_name(t.verdict);
       separator = "; ";

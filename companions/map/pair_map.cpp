@@ -74,7 +74,7 @@ void map_into(const tdb::DatabaseDescription& database, const PairRequest& reque
   pair.messages = left_out_warnings(map);
   for (std::string& warning : unsolved_warnings(map, true)) pair.messages.push_back(std::move(warning));
   pair.status = equilibrium::complete(map) ? PairStatus::ok : PairStatus::incomplete;
-  pair.json = equilibrium::to_json(map);
+  pair.json = map_files::to_json(map);
   pair.invariants_csv = invariants_csv(map, true, units);
 }
 

@@ -10,7 +10,19 @@
 
 #include <nlohmann/json.hpp>
 
-namespace equilibrium {
+namespace map_files {
+
+using equilibrium::complement_tells;
+using equilibrium::Grid;
+using equilibrium::Invariant;
+using equilibrium::InvariantKind;
+using equilibrium::kAllInvariantKinds;
+using equilibrium::LeftOutPhase;
+using equilibrium::Linear;
+using equilibrium::Phase;
+using equilibrium::PhaseMap;
+using equilibrium::SinglePhaseRange;
+using equilibrium::TieLine;
 
 namespace {
 
@@ -279,4 +291,4 @@ PhaseMap map_from_json(std::string_view text) {
   return map;
 }
 
-}  // namespace equilibrium
+}  // namespace map_files

@@ -25,20 +25,20 @@
 
 #include "equilibrium/phase_map.h"
 
-namespace equilibrium {
+namespace map_files {
 
 class MapJsonError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-std::string to_json(const PhaseMap& map);
+std::string to_json(const equilibrium::PhaseMap& map);
 
 // Throws MapJsonError naming what is missing or malformed, or what makes no
 // sense: no phase, a grid that does not rise from above 0 K in at most ten
 // million steps, a phase number the system lacks, a composition outside 0 to
 // 1, a temperature outside the grid (by more than a step), an invariant
 // without one composition per phase.
-PhaseMap map_from_json(std::string_view text);
+equilibrium::PhaseMap map_from_json(std::string_view text);
 
-}  // namespace equilibrium
+}  // namespace map_files

@@ -9,7 +9,15 @@
 #include "equilibrium/common_tangent.h"
 #include "equilibrium/lower_envelope.h"
 
-namespace equilibrium {
+namespace map_files {
+
+using equilibrium::Composition;
+using equilibrium::Envelope;
+using equilibrium::EnvelopeSolver;
+using equilibrium::PhaseCurve;
+using equilibrium::System;
+using equilibrium::TangentPair;
+using equilibrium::TieLine;
 
 namespace {
 
@@ -96,4 +104,4 @@ std::vector<RowCheck> check_rows(const System& system, const std::vector<results
   return checks;
 }
 
-}  // namespace equilibrium
+}  // namespace map_files

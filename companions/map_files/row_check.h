@@ -7,7 +7,7 @@
 #include "equilibrium/phase_map.h"
 #include "results/results_file.h"
 
-namespace equilibrium {
+namespace map_files {
 
 enum class Verdict {
   Stable,      // within 1e-4 of a stable tie-line of the map
@@ -25,11 +25,11 @@ struct CheckedTieLine {
 struct RowCheck {
   double T = 0.0;
   std::vector<CheckedTieLine> tielines;
-  std::vector<TieLine> missed;  // stable tie-lines at T that the row lacks
+  std::vector<equilibrium::TieLine> missed;  // stable tie-lines at T that the row lacks
   bool agrees() const;
 };
 
 // One entry per row, in the rows' order.
-std::vector<RowCheck> check_rows(const System& system, const std::vector<results::ResultRow>& rows);
+std::vector<RowCheck> check_rows(const equilibrium::System& system, const std::vector<results::ResultRow>& rows);
 
-}  // namespace equilibrium
+}  // namespace map_files

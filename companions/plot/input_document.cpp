@@ -63,8 +63,8 @@ Drawable parse_drawable(std::string_view content, std::string_view name) {
   if (content[content.find_first_not_of(kWhiteSpace)] != '{') return parse_rows(content, name);
   equilibrium::PhaseMap map;
   try {
-    map = equilibrium::map_from_json(content);
-  } catch (const equilibrium::MapJsonError& malformed) {
+    map = map_files::map_from_json(content);
+  } catch (const map_files::MapJsonError& malformed) {
     throw cli::InputError(std::string(name), malformed.what());
   } catch (const std::exception& malformed) {  // a reader's fault the map's own errors do not cover
     throw cli::InputError(std::string(name), std::string("not a phase map: ") + malformed.what());

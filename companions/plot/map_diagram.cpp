@@ -125,7 +125,7 @@ class MapDrawing {
         pair_colours_[pair] = kFieldColours[pair_colours_.size() % std::size(kFieldColours)];
       }
     }
-    if (rows_) checks_ = equilibrium::check_rows(map_.system, *rows_);
+    if (rows_) checks_ = map_files::check_rows(map_.system, *rows_);
   }
 
   DiagramFrame draw(Canvas& canvas) {
@@ -300,13 +300,13 @@ class MapDrawing {
     constexpr double kStableSpacing = 6.0;  // pixels between drawn stable tie-lines
     double last_drawn = -std::numeric_limits<double>::infinity();
     std::vector<std::pair<PagePoint, PagePoint>> flagged;
-    for (const equilibrium::RowCheck& check : checks_) {
+    for (const map_files::RowCheck& check : checks_) {
       bool drawn_here = false;
-      for (const equilibrium::CheckedTieLine& tie : check.tielines) {
+      for (const map_files::CheckedTieLine& tie : check.tielines) {
         if (!std::isfinite(tie.x_first) || !std::isfinite(tie.x_second) || !std::isfinite(check.T)) continue;
         const PagePoint from = page_position(frame, tie.x_first, check.T);
         const PagePoint to = page_position(frame, tie.x_second, check.T);
-        if (tie.verdict != equilibrium::Verdict::Stable) {
+        if (tie.verdict != map_files::Verdict::Stable) {
           flagged.emplace_back(from, to);
           continue;
         }
@@ -356,11 +356,11 @@ class MapDrawing {
 
   void draw_summary(Canvas& canvas, const DiagramFrame& frame) const {
     std::size_t stable = 0, metastable = 0, out_of_place = 0, missed = 0;
-    for (const equilibrium::RowCheck& check : checks_) {
-      for (const equilibrium::CheckedTieLine& tie : check.tielines) {
-        if (tie.verdict == equilibrium::Verdict::Stable) ++stable;
-        if (tie.verdict == equilibrium::Verdict::Metastable) ++metastable;
-        if (tie.verdict == equilibrium::Verdict::OutOfPlace) ++out_of_place;
+    for (const map_files::RowCheck& check : checks_) {
+      for (const map_files::CheckedTieLine& tie : check.tielines) {
+        if (tie.verdict == map_files::Verdict::Stable) ++stable;
+        if (tie.verdict == map_files::Verdict::Metastable) ++metastable;
+        if (tie.verdict == map_files::Verdict::OutOfPlace) ++out_of_place;
       }
       missed += check.missed.size();
     }
@@ -386,7 +386,7 @@ class MapDrawing {
   std::vector<Field> two_phase_;
   std::vector<Field> single_phase_;
   std::map<std::pair<int, int>, Colour> pair_colours_;
-  std::vector<equilibrium::RowCheck> checks_;
+  std::vector<map_files::RowCheck> checks_;
   TextMeasure measure_;
 };
 

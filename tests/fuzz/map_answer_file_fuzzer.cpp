@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t(t.phase_b) > system.phases.size())
       fail("a tie-line names a phase the system lacks");
   }
-  const equilibrium::PhaseMap back = equilibrium::map_from_json(equilibrium::to_json(map));
+  const equilibrium::PhaseMap back = map_files::map_from_json(map_files::to_json(map));
   if (back.tielines.size() != map.tielines.size()) fail("the JSON document loses tie-lines");
   return 0;
 }

@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (rows.size() > 4) rows.resize(4);
   static const equilibrium::System system = four_phases();
-  const std::vector<equilibrium::RowCheck> checks = equilibrium::check_rows(system, rows);
+  const std::vector<map_files::RowCheck> checks = map_files::check_rows(system, rows);
   if (checks.size() != rows.size()) fail("a row without its check");
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (checks[k].tielines.size() != (rows[k].values.size() + 1) / 2) fail("a pair without its verdict");
     bool all_stable = checks[k].missed.empty();
-    for (const auto& t : checks[k].tielines) all_stable = all_stable && t.verdict == equilibrium::Verdict::Stable;
+    for (const auto& t : checks[k].tielines) all_stable = all_stable && t.verdict == map_files::Verdict::Stable;
     if (checks[k].agrees() != all_stable) fail("agreement does not follow the verdicts");
   }
   return 0;

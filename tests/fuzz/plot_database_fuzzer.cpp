@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // the map refuses it, with its own message
   }
   if (made.tielines.empty()) return 0;
-  const std::string json = equilibrium::to_json(made);
+  const std::string json = map_files::to_json(made);
   equilibrium::PhaseMap read;
   try {
     read = std::get<equilibrium::PhaseMap>(plot::parse_drawable(json, "m.json"));

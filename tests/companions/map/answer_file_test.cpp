@@ -111,7 +111,7 @@ TEST(AnswerFile, AMapFromTheFirstKelvinsWritesNothingAtOrBelowZeroAndReadsBack) 
   answers.system.phases[0].liquid = true;
   const equilibrium::PhaseMap map = equilibrium::compute_map(answers.system, {1.0, 3.0, 1.0});
   for (const equilibrium::Invariant& point : map.invariants) EXPECT_GT(point.T, 0.0);
-  EXPECT_NO_THROW(equilibrium::map_from_json(equilibrium::to_json(map)));
+  EXPECT_NO_THROW(map_files::map_from_json(map_files::to_json(map)));
 }
 
 }  // namespace

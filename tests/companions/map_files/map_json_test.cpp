@@ -32,7 +32,7 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
   equilibrium::Invariant three{855.5, equilibrium::InvariantKind::Eutectic, {2, 1, 4}, {0.0, 0.5, 1.0}};
   three.complements = {1.0, 0.5, 1e-20};
   map.invariants.push_back(three);
-  const equilibrium::PhaseMap back = equilibrium::map_from_json(equilibrium::to_json(map));
+  const equilibrium::PhaseMap back = map_files::map_from_json(map_files::to_json(map));
   ASSERT_EQ(back.system.phases.size(), map.system.phases.size());
   for (std::size_t p = 0; p < map.system.phases.size(); ++p) {
     EXPECT_EQ(back.system.phases[p].name, map.system.phases[p].name);
@@ -70,7 +70,7 @@ TEST(MapJson, ComputedMapRoundTripsExactly) {
 }
 
 TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
-  const std::string good = equilibrium::to_json(equilibrium::compute_map(maptest::ideal_lens(), {999, 1001, 1}));
+  const std::string good = map_files::to_json(equilibrium::compute_map(maptest::ideal_lens(), {999, 1001, 1}));
   const auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
@@ -122,9 +122,9 @@ TEST(MapJson, DocumentsThatAreNoMapAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      equilibrium::map_from_json(c.text);
+      map_files::map_from_json(c.text);
       ADD_FAILURE() << "accepted";
-    } catch (const equilibrium::MapJsonError& error) {
+    } catch (const map_files::MapJsonError& error) {
       EXPECT_THAT(error.what(), testing::HasSubstr(c.reason));
     }
   }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using equilibrium::Verdict;
+using map_files::Verdict;
 
 TEST(RowCheck, EveryKindOfPairInOneRow) {
   // The one-fcc eutectic at 1000 K, below its eutectic: the stable state is
@@ -30,7 +30,7 @@ TEST(RowCheck, EveryKindOfPairInOneRow) {
 
   const double gap_a = stable.tielines[0].x_a, gap_b = stable.tielines[0].x_b;
   const results::ResultRow row{1000, {metastable->x_b, metastable->x_a, gap_b + 5e-5, gap_a - 5e-5, 0.3, 0.6, 0.5}};
-  const auto checks = equilibrium::check_rows(system, {row});
+  const auto checks = map_files::check_rows(system, {row});
   ASSERT_EQ(checks.size(), 1u);
   const auto& check = checks[0];
   ASSERT_EQ(check.tielines.size(), 4u);
@@ -51,7 +51,7 @@ TEST(RowCheck, RowsAgreeOnlyWhenTheyHoldEveryStableTieLine) {
   results::ResultRow full{800, {}}, partial{800, {}}, alone{1250, {}}, empty_above{700, {}};
   for (const auto& t : at_800.tielines) full.values.insert(full.values.end(), {t.x_a, t.x_b});
   partial.values = {at_800.tielines[2].x_b, at_800.tielines[2].x_a};
-  const auto checks = equilibrium::check_rows(system, {full, partial, alone, empty_above});
+  const auto checks = map_files::check_rows(system, {full, partial, alone, empty_above});
   EXPECT_TRUE(checks[0].agrees());
   EXPECT_FALSE(checks[1].agrees());
   ASSERT_EQ(checks[1].missed.size(), 2u);

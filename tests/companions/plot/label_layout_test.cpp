@@ -74,7 +74,7 @@ TEST(LabelLayout, EveryExampleIsLabelledAsATextbookWould) {
     ASSERT_EQ(0, mapped.status) << mapped.err;
     const auto json = e2e::read_file(mapped.folder / "map.json");
     ASSERT_TRUE(json);
-    const equilibrium::PhaseMap map = equilibrium::map_from_json(*json);
+    const equilibrium::PhaseMap map = map_files::map_from_json(*json);
     for (const Units& units : kUnits) {
       SCOPED_TRACE(units.name);
       expect_sound_layout(map, options_for(units.converted, example.mass_a, example.mass_b));

@@ -30,7 +30,7 @@ using svg_reading::with_class;
 
 std::string fixture(const std::string& name) { return test_support::source_file("tests/fixtures/" + name); }
 
-equilibrium::PhaseMap fixture_map(const std::string& name) { return equilibrium::map_from_json(fixture(name)); }
+equilibrium::PhaseMap fixture_map(const std::string& name) { return map_files::map_from_json(fixture(name)); }
 
 plot::PlotOptions lead_tin(bool celsius_and_weight) {
   plot::PlotOptions options;

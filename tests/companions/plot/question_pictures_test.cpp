@@ -128,7 +128,7 @@ equilibrium::PhaseMap ideal_and_compound_as_read() {
   map.elements = {"A", "B"};
   map.masses = {10, 20};
   map.database = text;
-  return equilibrium::map_from_json(equilibrium::to_json(map));
+  return map_files::map_from_json(map_files::to_json(map));
 }
 
 TEST(GibbsPicture, ADatabasesPhasesAreFormedAgainFromTheDatabaseItsMapCarries) {
