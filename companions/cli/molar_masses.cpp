@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "cli/numbers.h"
+#include "files/fields.h"
 
 namespace cli {
 
 MassesReading read_molar_masses(std::string_view text) {
   MassesReading reading;
-  const std::vector<std::string> parts = split(text, ',');
+  const std::vector<std::string> parts = files::split(text, ',');
   if (parts.size() != 2) {
     reading.fault = MassesFault::not_two;
     return reading;

@@ -1,12 +1,11 @@
-// The numbers and lists of the companions' command lines, read one way in
-// both: a number is the whole text in C's decimal form (no blanks, no sign
-// of its own beyond C's, no unit), a list is split at every separator.
+// The numbers of the companions' command lines, read one way in both: a
+// number is the whole text in C's decimal form (no blanks, no sign of its own
+// beyond C's, no unit). Lists are split with files::split.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace cli {
 
@@ -19,10 +18,6 @@ std::optional<double> finite_number(std::string_view text);
 
 // The int that is the whole of `text`, in decimal; nothing otherwise.
 std::optional<int> whole_number(std::string_view text);
-
-// The parts of `text` between separators, as many as there are separators
-// plus one ("" gives one empty part).
-std::vector<std::string> split(std::string_view text, char separator = ',');
 
 // `text` without the blanks and tabs around it.
 std::string_view trimmed(std::string_view text);

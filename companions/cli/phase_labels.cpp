@@ -55,4 +55,9 @@ std::string PhaseLabels::shown(const std::string& label) const {
   return label;
 }
 
+std::string PhaseLabels::shown(const equilibrium::System& system, int phase, bool second) const {
+  const std::string& name = system.phases.at(std::size_t(phase - 1)).name;
+  return shown(second && equilibrium::named_by_database(system) ? name + std::string(kSecondSet) : name);
+}
+
 }  // namespace cli

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "equilibrium/phase_map.h"
+
 namespace cli {
 
 class PhaseLabels {
@@ -22,6 +24,9 @@ class PhaseLabels {
   // a second set's is its name with "#2" ("FCC_A1#2"): a second set takes its
   // own label, else its phase's label with "#2".
   std::string shown(const std::string& label) const;
+  // Phase `phase` (numbered from 1) of `system` as shown, `second` for the
+  // far set of a gap inside it.
+  std::string shown(const equilibrium::System& system, int phase, bool second) const;
   bool empty() const { return labels_.empty(); }
   // Whether `label` ("FCC_A1", "FCC_A1#2") was given a text of its own.
   bool names(const std::string& label) const { return labels_.contains(label); }

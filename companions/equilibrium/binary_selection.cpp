@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 namespace equilibrium {
 
@@ -11,8 +12,9 @@ namespace {
 // The element a species stands for in the binary: "A", "B" or VA; empty when
 // the species holds other elements (it then has fraction 0). Throws the
 // feature a species needs when the models here cannot take it.
-struct Unsupported {
-  std::string feature;
+class Unsupported : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 std::string element_of(const tdb::DatabaseDescription& db, const std::string& species, const std::string& A,
@@ -145,12 +147,13 @@ BinarySelection select_binary(const tdb::DatabaseDescription& database, const st
       else
         leave_out("needs " + features + ", which is not modelled");
     } catch (const Unsupported& unsupported) {
-      if (unsupported.feature.starts_with("other elements") || unsupported.feature.starts_with("no atoms"))
-        leave_out(unsupported.feature);
-      else if (features.empty() && unsupported.feature.starts_with("no Gibbs energy"))
-        leave_out("has " + unsupported.feature);
+      const std::string feature = unsupported.what();
+      if (feature.starts_with("other elements") || feature.starts_with("no atoms"))
+        leave_out(feature);
+      else if (features.empty() && feature.starts_with("no Gibbs energy"))
+        leave_out("has " + feature);
       else
-        leave_out("needs " + (features.empty() ? unsupported.feature : features) + ", which is not modelled");
+        leave_out("needs " + (features.empty() ? feature : features) + ", which is not modelled");
     }
   }
   return selection;

@@ -36,6 +36,10 @@ std::string_view kind_name(InvariantKind kind) {
   return "unknown";
 }
 
+bool named_by_database(const System& system) {
+  return !system.phases.empty() && system.phases.front().model != nullptr;
+}
+
 bool complete(const PhaseMap& map) {
   if (!map.left_out.empty()) return false;
   for (const Invariant& invariant : map.invariants)

@@ -41,6 +41,11 @@ struct System {
   std::int32_t THIGH = 0;
 };
 
+// Whether a database named the phases (each has its model): its names are
+// the phases' own, and a gap's second set takes the name NAME#2. An answer
+// file's phases are numbered, and named only as the user asks.
+bool named_by_database(const System& system);
+
 struct Grid {
   double from = 0.0;
   double to = 0.0;

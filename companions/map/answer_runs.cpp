@@ -9,6 +9,7 @@
 #include "cli/input_error.h"
 #include "cli/numbers.h"
 #include "equilibrium/phase_mapping.h"
+#include "files/fields.h"
 #include "map/answer_file.h"
 #include "map/check_report.h"
 #include "map/grid_limits.h"
@@ -25,7 +26,7 @@ namespace {
 void apply_names_and_liquids(const Options& options, equilibrium::System& system) {
   const std::size_t n = system.phases.size();
   if (options.names) {
-    const std::vector<std::string> names = cli::split(*options.names);
+    const std::vector<std::string> names = files::split(*options.names, ',');
     if (names.size() != n)
       throw cli::UsageError("--names gives " + std::to_string(names.size()) + " names for " + std::to_string(n) +
                             " phases");
@@ -45,7 +46,7 @@ void apply_names_and_liquids(const Options& options, equilibrium::System& system
     return;
   }
   if (*options.liquids == "none") return;
-  for (const std::string& part : cli::split(*options.liquids)) {
+  for (const std::string& part : files::split(*options.liquids, ',')) {
     const std::optional<int> number = cli::whole_number(part);
     if (!number || *number < 1 || std::size_t(*number) > n)
       throw cli::UsageError("--liquid: \"" + part + "\" is not a phase number from 1 to " + std::to_string(n));

@@ -23,10 +23,7 @@ std::string phase_label(const equilibrium::System& system, int phase, bool by_na
 std::string set_label(const equilibrium::System& system, int phase, bool by_name, bool second,
                       const cli::PhaseLabels& labels) {
   if (!by_name || !second) return phase_label(system, phase, by_name, labels);
-  const bool database = phase >= 1 && std::size_t(phase) <= system.phases.size() &&
-                        system.phases[std::size_t(phase - 1)].model != nullptr;
-  const std::string& name = system.phases[std::size_t(phase - 1)].name;
-  return labels.shown(database ? name + "#2" : name);
+  return labels.shown(system, phase, true);
 }
 
 std::string listed_label(const std::vector<equilibrium::PhaseAtPoint>& phases, std::size_t k,

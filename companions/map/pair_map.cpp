@@ -17,8 +17,10 @@ namespace mapcli {
 
 namespace {
 
-struct PairFault {
-  std::string message;
+// What ends one pair; the index shows its message as the pair's failure.
+class PairFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 equilibrium::Grid pair_grid(const PairRequest& request, const equilibrium::System& system) {
@@ -94,12 +96,10 @@ PairMap map_pair(const tdb::DatabaseDescription& database, const std::string& A,
   };
   try {
     map_into(database, request, pair);
-  } catch (const PairFault& fault) {
-    failed(fault.message);
   } catch (const std::bad_alloc&) {
     failed("not enough memory");
   } catch (const std::exception& error) {
-    failed(error.what());  // a solver's error ends this pair only
+    failed(error.what());  // a fault of this pair or a solver's error ends this pair only
   }
   return pair;
 }

@@ -104,9 +104,9 @@ int phase_named(const std::string& text, const equilibrium::System& system) {
   const std::optional<int> number = cli::whole_number(text);
   if (number && *number >= 1 && std::size_t(*number) <= system.phases.size()) return *number;
   // A database's phases have the names it gives them; an answer file's, those of --names.
-  const bool database = !system.phases.empty() && system.phases.front().model != nullptr;
-  const std::string names = database ? "a phase's name as the database writes it, such as " + system.phases.front().name
-                                     : "a name from --names";
+  const std::string names = equilibrium::named_by_database(system)
+                                ? "a phase's name as the database writes it, such as " + system.phases.front().name
+                                : "a name from --names";
   throw cli::UsageError("--reference: no phase is named \"" + text + "\" (give " + names + ", or a number from 1 to " +
                         std::to_string(system.phases.size()) + ")");
 }

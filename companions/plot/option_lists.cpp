@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/numbers.h"
+#include "files/fields.h"
 #include "plot/plot_options.h"
 
 namespace plot {
@@ -13,7 +14,7 @@ constexpr double kLargestPageSide = 10000.0;
 
 // The parts between separators, each without the blanks around it.
 std::vector<std::string> trimmed_parts(std::string_view text, char separator) {
-  std::vector<std::string> parts = cli::split(text, separator);
+  std::vector<std::string> parts = files::split(text, separator);
   for (std::string& part : parts) part = std::string(cli::trimmed(part));
   return parts;
 }

@@ -80,11 +80,7 @@ class AlloyPaths {
   }
 
   bool liquid(int phase) const { return points_.phases()[std::size_t(phase - 1)]->liquid(); }
-  std::string name(PhaseSet set) const {
-    const std::string& name = map_.system.phases[std::size_t(set.phase - 1)].name;
-    const bool database = map_.system.phases[std::size_t(set.phase - 1)].model != nullptr;
-    return axes_.labels.shown(set.second && database ? name + "#2" : name);
-  }
+  std::string name(PhaseSet set) const { return axes_.labels.shown(map_.system, set.phase, set.second); }
 
  private:
   Amounts by_set(const std::vector<equilibrium::PhaseAtPoint>& phases) const {

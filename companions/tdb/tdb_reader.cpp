@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "files/fields.h"
 #include "tdb/function_table.h"
 #include "tdb/temperature_expression.h"
 
 namespace tdb {
 
 namespace {
+
+using files::split;
 
 struct Record {
   std::string text;                  // upper case, line breaks as spaces
@@ -196,17 +199,6 @@ std::pair<std::string, char> name_and_suffix(const std::string& word) {
   const std::size_t colon = word.find(':');
   if (colon == std::string::npos) return {word, 0};
   return {word.substr(0, colon), colon + 1 < word.size() ? word[colon + 1] : char(0)};
-}
-
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == separator)
-      parts.emplace_back();
-    else
-      parts.back() += c;
-  }
-  return parts;
 }
 
 // Names separated by commas or blanks, the empty ones dropped.
