@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,9 @@ struct PhaseMap {
   // A database's map: the database's text as read, so that a reader of the
   // map can form its phases' energies again (the system names them only).
   std::string database;
+  // A database's map read at another pressure than the standard one: P in
+  // its expressions, Pa, so that its reader forms the same energies.
+  std::optional<double> pressure;
   // A database's map: the phases it is drawn without because their model is
   // missing; the map is incomplete when there are any.
   std::vector<LeftOutPhase> left_out;

@@ -56,6 +56,7 @@ int run_database(const Options& options, const std::string& contents) {
   map.elements = {selection.A.name, selection.B.name};
   map.masses = {selection.A.mass, selection.B.mass};
   map.database = contents;
+  if (options.pressure != tdb::kStandardPressure) map.pressure = options.pressure;
   map.left_out = equilibrium::missing_models(selection);
   Outputs outputs;
   const int status = write_map(options, units, map, true, outputs);
@@ -75,6 +76,7 @@ int run_all_pairs(const Options& options) {
   request.pair.step = options.step;
   request.pair.units = options.units;
   request.pair.database_text = contents;
+  if (options.pressure != tdb::kStandardPressure) request.pair.pressure = options.pressure;
   if (options.jobs) request.jobs = *options.jobs;
   request.pair_seconds = options.pair_seconds;
   const tdb::DatabaseDescription database = cli::read_database(name, contents, {options.pressure, options.strict});

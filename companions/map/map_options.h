@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/units.h"
 #include "map/questions.h"
+#include "tdb/database_description.h"
 
 namespace mapcli {
 
@@ -25,7 +26,7 @@ struct Options {
   cli::Units units;
   bool masses_given = false;
   std::optional<std::string> elements, phases;  // databases only
-  double pressure = 101325.0;                   // Pa, P in a database's expressions
+  double pressure = tdb::kStandardPressure;                  // Pa, P in a database's expressions
   bool strict = false;                          // a database's warnings are errors
   std::optional<std::string> all_pairs;         // the folder of every pair's map
   std::optional<unsigned> jobs;

@@ -67,6 +67,7 @@ void map_into(const tdb::DatabaseDescription& database, const PairRequest& reque
   map.elements = {selection.A.name, selection.B.name};
   map.masses = {selection.A.mass, selection.B.mass};
   map.database = request.database_text;
+  map.pressure = request.pressure;
   map.left_out = equilibrium::missing_models(selection);
   for (const equilibrium::Phase& phase : system.phases) pair.phases.push_back(phase.name);
   pair.invariants = std::size_t(std::count_if(map.invariants.begin(), map.invariants.end(), [](const auto& point) {

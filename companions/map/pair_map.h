@@ -20,6 +20,7 @@ struct PairRequest {
   // The database's text, carried in each pair's JSON so that the plot can
   // draw the phases' energies from the map alone.
   std::string database_text;
+  std::optional<double> pressure;  // P the database was read at, when not the standard one
 };
 
 // Incomplete: a change left unsolved, or a phase left out for a missing model.

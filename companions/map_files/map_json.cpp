@@ -206,6 +206,7 @@ std::string to_json(const PhaseMap& map) {
     document["system"]["elements"] = elements;
   }
   if (!map.database.empty()) document["system"]["database"] = map.database;
+  if (map.pressure) document["system"]["pressure"] = *map.pressure;
   // A map drawn without a phase says so, so that no picture of it looks whole.
   if (!map.left_out.empty()) {
     json left_out = json::array();
@@ -246,6 +247,11 @@ PhaseMap map_from_json(std::string_view text) {
       }
     }
     if (system.contains("database")) map.database = system.at("database").get<std::string>();
+    if (system.contains("pressure")) {
+      map.pressure = system.at("pressure").get<double>();
+      if (!(std::isfinite(*map.pressure) && *map.pressure > 0.0))
+        throw MapJsonError("malformed map document: \"pressure\" must be a positive number of pascals");
+    }
     if (system.contains("left_out"))
       for (const json& phase : system.at("left_out"))
         map.left_out.push_back({phase.at("name").get<std::string>(), phase.at("reason").get<std::string>(), true});

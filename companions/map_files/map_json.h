@@ -13,7 +13,8 @@
 // }
 //
 // A database's map adds to "system" its "elements" ([{"name": "PB", "mass":
-// 207.2}, ...]) and "database", the database's text.
+// 207.2}, ...]) and "database", the database's text, and "pressure" (Pa) when
+// it was read at another pressure than 101325 Pa.
 //
 // Reals are written in the shortest form that reads back to the same double.
 // "liquid" may be missing on reading (false).

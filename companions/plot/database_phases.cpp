@@ -13,6 +13,7 @@
 #include "equilibrium/phase_curve.h"
 #include "equilibrium/phase_model.h"
 #include "equilibrium/tolerances.h"
+#include "tdb/database_description.h"
 
 namespace plot {
 
@@ -56,7 +57,7 @@ void restore_database_phases(equilibrium::PhaseMap& map, const std::string& inpu
   const std::string carried = input + ": the database it carries";
   equilibrium::System system;
   try {
-    system = cli::binary_system(carried, cli::select_binary(carried, cli::read_database(carried, map.database),
+    system = cli::binary_system(carried, cli::select_binary(carried, cli::read_database(carried, map.database, {map.pressure.value_or(tdb::kStandardPressure)}),
                                                             map.elements.at(0), map.elements.at(1), names));
   } catch (const cli::InputError&) {
     throw;

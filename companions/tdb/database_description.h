@@ -16,6 +16,9 @@
 
 namespace tdb {
 
+// P in a database's expressions unless a run names another, Pa.
+inline constexpr double kStandardPressure = 101325.0;
+
 // c·T^power·(ln T)^log_power: a, b·T, c·T·ln T, d·T^n, e·T^0.5 and ln T are
 // all of this form.
 struct PowerTerm {

@@ -16,7 +16,7 @@ namespace tdb {
 
 // The constants an expression may name without defining them.
 struct ExpressionConstants {
-  double pressure = 101325.0;     // P, Pa
+  double pressure = kStandardPressure;  // P, Pa
   double gas_constant = 8.31451;  // R, J/(mol·K), the value databases are assessed with
 };
 

@@ -15,7 +15,7 @@ namespace tdb {
 inline constexpr std::size_t kMaxFaults = 20;
 
 struct ReadOptions {
-  double pressure = 101325.0;  // P in expressions, Pa
+  double pressure = kStandardPressure;  // P in expressions, Pa
   bool strict = false;         // warnings are faults
 };
 

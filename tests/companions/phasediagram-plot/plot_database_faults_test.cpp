@@ -22,10 +22,11 @@ const std::string kDatabase = test_support::source_file("tests/fixtures/ab-eutec
 const std::string kPartitioned =
     " TYPE_DEFINITION & GES A_P_D ORD DIS_PART FCC_A1,,,!\n PHASE ORD %& 2 1 1 !\n CONSTITUENT ORD :A,B:A,B: !\n";
 
-std::string map_of(const std::string& database) {
+std::string map_of(const std::string& database, const std::vector<std::string>& more = {}) {
   e2e::RunOptions options;
   options.executable = PHASEDIAGRAM_MAP_EXE;
   options.arguments = {"db.tdb", "--elements", "A,B", "--step", "10", "--json", "-"};
+  options.arguments.insert(options.arguments.end(), more.begin(), more.end());
   options.prepare = [&](const std::filesystem::path& work) { e2e::write_file(work / "db.tdb", database); };
   return e2e::run_program("", options).out;
 }
@@ -100,6 +101,27 @@ TEST(PlotDatabaseFaults, ACarriedDatabaseThatContradictsTheMapIsRefused) {
   const auto faithful = run_plot({"m.json", "--gibbs", "700", "-o", "g.svg"}, {{"m.json", map}}, "g.svg");
   EXPECT_EQ(faithful.run.err, "");
   EXPECT_EQ(faithful.run.status, 0);
+}
+
+// A map made at another pressure carries it, so that the energies drawn from
+// its database are those the map was made with.
+TEST(PlotDatabaseFaults, AMapMadeAtAnotherPressureIsDrawnAtThatPressure) {
+  const std::string pressed = kDatabase + " PARAMETER G(LIQUID,A,B;1) 300 -1E-3*P; 3000 N !\n";
+  const std::string standard = map_of(pressed);
+  EXPECT_EQ(standard.find("\"pressure\""), std::string::npos);
+  const std::string map = map_of(pressed, {"--pressure", "1E7"});
+  EXPECT_NE(map.find("\"pressure\":10000000.0"), std::string::npos);
+  EXPECT_NE(map, standard);
+  for (const char* question : {"--gibbs", "--teach"}) {
+    const auto plot = run_plot({"m.json", question, "700", "-o", "g.svg"}, {{"m.json", map}}, "g.svg");
+    EXPECT_EQ(plot.run.err, "") << question;
+    EXPECT_EQ(plot.run.status, 0);
+    EXPECT_TRUE(plot.picture.has_value());
+  }
+  const auto refused = run_plot({"m.json"}, {{"m.json", replaced(map, "\"pressure\":10000000.0", "\"pressure\":-1")}});
+  EXPECT_EQ(refused.run.err,
+            "phasediagram-plot: m.json: malformed map document: \"pressure\" must be a positive number of pascals\n");
+  EXPECT_EQ(refused.run.status, 1);
 }
 
 }  // namespace
