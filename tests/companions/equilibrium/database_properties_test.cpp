@@ -1,4 +1,5 @@
-// The relations every map keeps, on the shipped databases: naming the
+// The relations every map keeps, on the shipped databases and on real
+// assessments of other authors (tests/fixtures/corpus/): naming the
 // elements the other way round mirrors the map, a phase that is never stable
 // changes nothing, a coarser grid finds the same invariants, and a tie-line
 // to a pure solid ends where its element's potential is the solid's G.
@@ -14,25 +15,59 @@
 #include "equilibrium/phase_model.h"
 #include "equilibrium/phase_mapping.h"
 #include "example_database.h"
+#include "source_file.h"
 
 namespace {
 
 using equilibrium::PhaseMap;
 
 struct Database {
-  const char* file;
+  const char* file;  // in examples/databases/, or tests/fixtures/corpus/ with "corpus/"
   const char* A;
   const char* B;
-  double from, to;  // every invariant inside; Cu-Mg's full range costs too much at 2 K
+  double from, to;  // every invariant inside; full ranges cost too much at 2 K
+  // The functions the elements' reference states are written with.
+  const char* reference_A;
+  const char* reference_B;
 };
 
 const std::vector<Database>& databases() {
   static const std::vector<Database> all = {
-      {"pbsn.tdb", "PB", "SN", 300, 0},
-      {"alzn_mey.tdb", "AL", "ZN", 300, 0},
-      {"cumg.tdb", "CU", "MG", 700, 1400},
+      {"pbsn.tdb", "PB", "SN", 300, 0, "GHSERPB#", "GHSERSN#"},
+      {"alzn_mey.tdb", "AL", "ZN", 300, 0, "GHSERAL#", "GHSERZN#"},
+      {"cumg.tdb", "CU", "MG", 700, 1400, "GHSERCU#", "GHSERMG#"},
+      {"corpus/cumg_parameters.tdb", "CU", "MG", 650, 1400, "GHSERCU#", "GHSERMG#"},
+      {"corpus/crtiv_ghosh.tdb", "TI", "V", 1100, 2250, "GHSERTI#", "GHSERV#"},
+      {"corpus/crtiv_ghosh.tdb", "CR", "V", 300, 2250, "GHSERCR#", "GHSERV#"},
+      {"corpus/CrFeNb_Jacob2016.tdb", "CR", "FE", 700, 1850, "GHSERCR#", "GHSERFE#"},
+      {"corpus/gibbs_phase_rule.tdb", "FE", "C", 1000, 1700, "GHSERFE#", "GHSERCC#"},
   };
   return all;
+}
+
+std::string database_text(const Database& d) {
+  const std::string file = d.file;
+  return file.starts_with("corpus/") ? test_support::source_file("tests/fixtures/" + file)
+                                     : maptest::example_database_text(file);
+}
+
+equilibrium::System system_of(const Database& d, bool mirrored = false) {
+  return mirrored ? maptest::database_system_of(database_text(d), d.B, d.A)
+                  : maptest::database_system_of(database_text(d), d.A, d.B);
+}
+
+// The first line that declares a phase, where phases listed before it take
+// the first numbers.
+std::size_t first_phase_line(const std::string& text) {
+  std::size_t line = 0;
+  while (line < text.size()) {
+    const std::size_t word = text.find_first_not_of(" \t", line);
+    if (word != std::string::npos && text.compare(word, 6, "PHASE ") == 0) return line;
+    const std::size_t end = text.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return std::string::npos;
 }
 
 PhaseMap map_of(const equilibrium::System& system, const Database& d, double step) {
@@ -80,7 +115,7 @@ void expect_same_invariants(const PhaseMap& a, const PhaseMap& b, bool mirror) {
 const std::vector<PhaseMap>& maps_at_5K() {
   static const std::vector<PhaseMap> maps = [] {
     std::vector<PhaseMap> made;
-    for (const Database& d : databases()) made.push_back(map_of(maptest::example_database(d.file, d.A, d.B), d, 5.0));
+    for (const Database& d : databases()) made.push_back(map_of(system_of(d), d, 5.0));
     return made;
   }();
   return maps;
@@ -90,7 +125,7 @@ TEST(DatabaseProperties, NamingTheElementsTheOtherWayRoundMirrorsTheMap) {
   for (std::size_t i = 0; i < databases().size(); ++i) {
     const Database& d = databases()[i];
     SCOPED_TRACE(d.file);
-    expect_same_invariants(maps_at_5K()[i], map_of(maptest::example_database(d.file, d.B, d.A), d, 5.0), true);
+    expect_same_invariants(maps_at_5K()[i], map_of(system_of(d, true), d, 5.0), true);
   }
 }
 
@@ -101,14 +136,14 @@ TEST(DatabaseProperties, APhaseThatIsNeverStableChangesNothing) {
   for (std::size_t i = 0; i < databases().size(); ++i) {
     const Database& d = databases()[i];
     SCOPED_TRACE(d.file);
-    const std::string A = d.A, B = d.B, first = "GHSER" + A + "#", second = "GHSER" + B + "#";
+    const std::string A = d.A, B = d.B, first = d.reference_A, second = d.reference_B;
     const std::string never =
         " PHASE NEVER_LIQUID % 1 1 !\n CONSTITUENT NEVER_LIQUID :" + A + "," + B + " : !\n PARAMETER G(NEVER_LIQUID," +
         A + ";0) 298.15 +50000+" + first + "; 3000 N !\n" + " PARAMETER G(NEVER_LIQUID," + B + ";0) 298.15 +50000+" +
         second + "; 3000 N !\n" + " PHASE NEVER_AB % 2 1 1 !\n CONSTITUENT NEVER_AB :" + A + " : " + B + " : !\n" +
         " PARAMETER G(NEVER_AB," + A + ":" + B + ";0) 298.15 +100000+" + first + "+" + second + "; 3000 N !\n";
-    std::string text = maptest::example_database_text(d.file);
-    const std::size_t phases = text.find(" PHASE ");
+    std::string text = database_text(d);
+    const std::size_t phases = first_phase_line(text);
     ASSERT_NE(phases, std::string::npos);
     text.insert(phases, never);
     const PhaseMap with_never = map_of(maptest::database_system_of(text, d.A, d.B), d, 5.0);
@@ -132,7 +167,7 @@ TEST(DatabaseProperties, AGridOf2KAndOneOf5KFindTheSameInvariants) {
   for (std::size_t i = 0; i < databases().size(); ++i) {
     const Database& d = databases()[i];
     SCOPED_TRACE(d.file);
-    expect_same_invariants(map_of(maptest::example_database(d.file, d.A, d.B), d, 2.0), maps_at_5K()[i], false);
+    expect_same_invariants(map_of(system_of(d), d, 2.0), maps_at_5K()[i], false);
   }
 }
 
