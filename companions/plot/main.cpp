@@ -49,7 +49,9 @@ std::string draw(const Options& options) {
                             " is a results file");
     }
     if (options.plot.axes.weight_percent && !options.masses_given) throw cli::UsageError(kMissingMasses);
-    return plot::render_rows(*rows, options.plot, options.format);
+    plot::PlotOptions plot = options.plot;
+    plot.axes.window = options.composition_range;
+    return plot::render_rows(*rows, plot, options.format);
   }
   // A map denser than any page shows is thinned, and the user told so.
   plot::ThinnedMap thinned = plot::thin_map(std::move(std::get<equilibrium::PhaseMap>(drawable)));
@@ -95,6 +97,11 @@ std::string draw(const Options& options) {
       throw cli::UsageError("--trange: the map holds no temperature between its two ends");
   } else if (!options.question && !options.rows_path) {
     if (const auto window = plot::above_liquidus(map)) map = plot::cropped_map(std::move(map), *window);
+  }
+  if (options.composition_range && !path) {
+    plot.axes.window = options.composition_range;
+    map = plot::cropped_compositions(std::move(map), plot.axes.mole_fraction(options.composition_range->low),
+                                     plot.axes.mole_fraction(options.composition_range->high));
   }
   if (options.question) {
     if (!map.elements.empty()) plot::restore_database_phases(map, plot::input_name(options.input_path));

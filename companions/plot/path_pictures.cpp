@@ -141,12 +141,6 @@ std::string amount_title(const AxisOptions& axes) {
   return axes.weight_percent ? "Mass fraction of phase" : "Mole fraction of phase";
 }
 
-void draw_title(Canvas& canvas, const Chart& chart, const std::string& title) {
-  TextStyle heading;
-  heading.size = 16.0;
-  heading.anchor = TextAnchor::Middle;
-  canvas.text("title", {chart.box.left + chart.box.width / 2.0, chart.box.top - 20.0}, title, heading);
-}
 
 }  // namespace
 
@@ -187,7 +181,7 @@ std::string render_fractions(const equilibrium::PhaseMap& map, double x, const P
       canvas.text("curve-label", {middle.x, y}, paths.name(phase), style);
     }
     draw_chart_axes(canvas, chart);
-    draw_title(canvas, chart, options.title);
+    draw_title(canvas, chart.box, options.title);
   });
 }
 
@@ -221,7 +215,7 @@ std::string render_scheil(const equilibrium::PhaseMap& map, double x, const Plot
     canvas.stroke_line("legend-swatch", {{left, top + 14.0}, {left + 22.0, top + 14.0}}, kEquilibrium, 2.0);
     canvas.text("legend-entry", {left + 28.0, top + 18.0}, "equilibrium", style);
     draw_chart_axes(canvas, chart);
-    draw_title(canvas, chart, options.title);
+    draw_title(canvas, chart.box, options.title);
   });
 }
 
