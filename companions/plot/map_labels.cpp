@@ -48,13 +48,14 @@ std::optional<std::pair<std::size_t, LabelBox>> best_place(const TextMeasure& me
 // field's widest row: of the places around that point, farther and farther
 // out, inside the frame, across no line, over no label, with a leader
 // across no label and no other leader (unless `anywhere`, which takes the
-// place with the fewest such faults), the one whose
+// place with the fewest such faults) and across at most one line into the
+// field the key sits in (unless `across_fields`), the one whose
 // leader crosses the fewest lines, then the one outside the shaded fields,
 // then the nearest; a leader longer than kNearLeader runs far over a field
 // and is taken only where no shorter one crosses as few lines.
 std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const DiagramFrame& frame,
                                         const std::vector<Field>& two_phase, const std::vector<const Field*>& parts,
-                                        const std::string& key, double size, bool anywhere,
+                                        const std::string& key, double size, bool across_fields, bool anywhere,
                                         const LineIndex& lines, const std::vector<LabelBox>& taken,
                                         const std::vector<std::pair<PagePoint, PagePoint>>& leaders) {
   // The middle of the widest row, and of rows spread over the field's
@@ -113,9 +114,12 @@ std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const Diagra
         const PagePoint attach{std::clamp(inside.x, box.left, box.left + width),
                                std::clamp(inside.y, box.top, box.top + height)};
         // Over a line or a label, or a leader across a label or another
-        // leader: taken only at last, as few as can be.
-        int faults = lines.crosses(padded) ? 1 : 0;
-        for (const LabelBox& t : taken) faults += (overlap(t, padded) ? 1 : 0) + (crosses({inside, attach}, t) ? 1 : 0);
+        // leader: taken only at last, as few as can be, a key that hides
+        // what it covers last of all.
+        constexpr int kHides = 4;
+        int faults = lines.crosses(padded) ? kHides : 0;
+        for (const LabelBox& t : taken)
+          faults += (overlap(t, padded) ? kHides : 0) + (crosses({inside, attach}, t) ? 1 : 0);
         for (const auto& other : leaders)
           faults += segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box)
                         ? 1
@@ -123,7 +127,7 @@ std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const Diagra
         // A leader leaves its field into the one its key sits in, across
         // one line; across more it runs through another field.
         const int crossings = lines.crossings(inside, attach);
-        faults += std::max(0, crossings - 1);
+        if (crossings > 1 && !across_fields) continue;
         if (faults > 0 && !anywhere) continue;
         // Over a shaded field a number reads as that field's key.
         const bool shaded = std::any_of(shaded_fields.begin(), shaded_fields.end(),
@@ -288,16 +292,17 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
       }
     }
     // A legend entry without its key on the diagram names nothing a reader
-    // can find: a smaller key, and at last one in the least crowded place,
-    // before that.
+    // can find: a smaller key, a leader across other fields, and at last a
+    // key in the least crowded place, before that.
     struct Try {
       double size;
-      bool anywhere;
+      bool across_fields, anywhere;
     };
-    for (const Try attempt : {Try{kKeySize, false}, Try{kSmallKeySize, false}, Try{kSmallKeySize, true}}) {
+    for (const Try attempt : {Try{kKeySize, false, false}, Try{kSmallKeySize, false, false},
+                              Try{kKeySize, true, false}, Try{kSmallKeySize, true, true}}) {
       if (at) break;
-      if (auto leader = leader_label(measure, frame, two_phase, parts, key, attempt.size, attempt.anywhere, lines,
-                                     taken, leaders)) {
+      if (auto leader = leader_label(measure, frame, two_phase, parts, key, attempt.size, attempt.across_fields,
+                                     attempt.anywhere, lines, taken, leaders)) {
         taken.push_back(leader->label.box);
         leaders.emplace_back(leader->inside, leader->attach);
         labels.leaders.push_back(*leader);
