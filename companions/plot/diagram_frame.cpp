@@ -118,8 +118,7 @@ void draw_title(Canvas& canvas, const FrameBox& box, std::string_view title) {
   heading.size = 16.0;
   heading.anchor = TextAnchor::Middle;
   canvas.text("title", {box.left + box.width / 2.0, box.top - 20.0},
-              TextMeasure().shortened(title, heading.size, false, box.width + 2.0 * kRightMargin),
-              heading);
+              TextMeasure().shortened(title, heading.size, false, box.width + 2.0 * kRightMargin), heading);
 }
 
 bool shows_composition(const DiagramFrame& frame, double composition) {

@@ -292,7 +292,8 @@ void component_names(Canvas& canvas, const Chart& chart, const AxisOptions& axes
 
 std::string render_gibbs(const equilibrium::PhaseMap& map, double T, const PlotOptions& options, PictureFormat format) {
   const GibbsPanel panel(map, T, options.axes);
-  const Chart chart = panel.chart(frame_box(options.page, 0.0, 10.0));
+  // Laid out on the drawing's page, which the canvas enlarges to the file's.
+  const Chart chart = panel.chart(frame_box(drawing_page(options.page), 0.0, 10.0));
   return render_picture(format, options.page, options.title, [&](Canvas& canvas) {
     panel.draw(canvas, chart);
     component_names(canvas, chart, options.axes);
@@ -302,11 +303,14 @@ std::string render_gibbs(const equilibrium::PhaseMap& map, double T, const PlotO
 
 std::string render_teach(const equilibrium::PhaseMap& map, double T, const PlotOptions& options, PictureFormat format) {
   const GibbsPanel panel(map, T, options.axes);
-  const double below = 0.4 * options.page.height;
+  // Laid out on the drawing's page, which the canvas enlarges to the file's.
+  PlotOptions on_page = options;
+  on_page.page = drawing_page(options.page);
+  const double below = 0.4 * on_page.page.height;
   return render_picture(format, options.page, options.title, [&](Canvas& canvas) {
-    const DiagramFrame frame = draw_map(canvas, map, options, below, T);
+    const DiagramFrame frame = draw_map(canvas, map, on_page, below, T);
     const double top = frame.box.top + frame.box.height + 80.0;
-    const Chart chart = panel.chart({frame.box.left, top, frame.box.width, options.page.height - top - 70.0});
+    const Chart chart = panel.chart({frame.box.left, top, frame.box.width, on_page.page.height - top - 70.0});
     const std::vector<TouchPoint> touches = panel.draw(canvas, chart);
     component_names(canvas, chart, options.axes);
 

@@ -234,8 +234,7 @@ class MapDrawing {
     const LineIndex line_index(lines);
     for (const InvariantGroup& group : invariant_groups(frame)) {
       const TextBox box = measure_.measure(group.text, kInvariantLabelSize);
-      const LabelBox placed =
-          invariant_label_box(frame, group.from, group.to, box, line_index, invariant_index, taken);
+      const LabelBox placed = invariant_label_box(frame, group.from, group.to, box, line_index, invariant_index, taken);
       layout.invariant_labels.push_back({group.text, placed, kInvariantLabelSize});
       taken.push_back(placed);
     }
@@ -247,10 +246,11 @@ class MapDrawing {
       std::vector<std::pair<PagePoint, PagePoint>> leaders;
       for (const LeaderLabel& leader : fields.leaders) leaders.emplace_back(leader.inside, leader.attach);
       const std::string text = isotherm_label(*isotherm_, options_.axes);
-      layout.isotherm_label = PlacedLabel{
-          text,
-          isotherm_label_box(frame, *isotherm_y, measure_.measure(text, kIsothermLabelSize), line_index, taken, leaders),
-          kIsothermLabelSize, "isotherm-label"};
+      layout.isotherm_label =
+          PlacedLabel{text,
+                      isotherm_label_box(frame, *isotherm_y, measure_.measure(text, kIsothermLabelSize), line_index,
+                                         taken, leaders),
+                      kIsothermLabelSize, "isotherm-label"};
     }
     layout.field_labels = std::move(fields.inside);
     layout.leader_labels = std::move(fields.leaders);
@@ -478,7 +478,7 @@ class MapDrawing {
   const equilibrium::PhaseMap& map_;
   const std::vector<results::ResultRow>* rows_;
   const PlotOptions& options_;
-  double below_;  // pixels kept free under the diagram for another panel
+  double below_;                    // pixels kept free under the diagram for another panel
   std::optional<double> isotherm_;  // K
   std::vector<Field> two_phase_;
   std::vector<Field> single_phase_;

@@ -121,9 +121,10 @@ std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const Diagra
         for (const LabelBox& t : taken)
           faults += (overlap(t, padded) ? kHides : 0) + (crosses({inside, attach}, t) ? 1 : 0);
         for (const auto& other : leaders)
-          faults += segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box)
-                        ? 1
-                        : 0;
+          faults +=
+              segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box)
+                  ? 1
+                  : 0;
         // A leader leaves its field into the one its key sits in, across
         // one line; across more it runs through another field.
         const int crossings = lines.crossings(inside, attach);
@@ -298,8 +299,8 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
       double size;
       bool across_fields, anywhere;
     };
-    for (const Try attempt : {Try{kKeySize, false, false}, Try{kSmallKeySize, false, false},
-                              Try{kKeySize, true, false}, Try{kSmallKeySize, true, true}}) {
+    for (const Try attempt : {Try{kKeySize, false, false}, Try{kSmallKeySize, false, false}, Try{kKeySize, true, false},
+                              Try{kSmallKeySize, true, true}}) {
       if (at) break;
       if (auto leader = leader_label(measure, frame, two_phase, parts, key, attempt.size, attempt.across_fields,
                                      attempt.anywhere, lines, taken, leaders)) {

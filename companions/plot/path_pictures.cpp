@@ -132,7 +132,7 @@ Chart amount_chart(const PlotOptions& options, Span span, std::string up_title) 
   const std::string unit = options.axes.celsius ? "Temperature (\xC2\xB0"
                                                   "C)"
                                                 : "Temperature (K)";
-  return {frame_box(options.page),
+  return {frame_box(drawing_page(options.page)),
           nice_axis(shown_temperature(options.axes, span.low), shown_temperature(options.axes, span.high), 10, unit),
           {0.0, 1.0, 0.0, 0.1, 1, std::move(up_title)}};
 }
@@ -140,7 +140,6 @@ Chart amount_chart(const PlotOptions& options, Span span, std::string up_title) 
 std::string amount_title(const AxisOptions& axes) {
   return axes.weight_percent ? "Mass fraction of phase" : "Mole fraction of phase";
 }
-
 
 }  // namespace
 

@@ -200,6 +200,23 @@ TEST(LecturePictures, ASlideIsAProjectorsPageWithLargerType) {
   };
   EXPECT_GT(tick_pixels(slide), 1.5 * tick_pixels(page));
 
+  // Every picture is laid out on the page its larger type leaves: each
+  // frame lies on the page, none runs off its edge.
+  for (const std::vector<std::string> question :
+       {std::vector<std::string>{"--teach", "450"}, {"--gibbs", "450"}, {"--fractions", "0.3"}, {"--scheil", "0.3"}}) {
+    SCOPED_TRACE(question[0]);
+    std::vector<std::string> options = {"--style", "slide", "--size", "1280x1400"};
+    options.insert(options.end(), question.begin(), question.end());
+    const auto svg = svg_of("pbsn.tdb", "PB,SN", options);
+    std::istringstream box(svg.front().attributes.at("viewBox"));
+    double left = 0, top = 0, width = 0, height = 0;
+    box >> left >> top >> width >> height;
+    for (const auto& frame : with_class(svg, "frame")) {
+      EXPECT_LE(svg_reading::number(frame, "x") + svg_reading::number(frame, "width"), width);
+      EXPECT_LE(svg_reading::number(frame, "y") + svg_reading::number(frame, "height"), height);
+    }
+  }
+
   struct Case {
     std::vector<std::string> options;
     std::string message;

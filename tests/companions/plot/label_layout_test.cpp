@@ -196,7 +196,8 @@ std::vector<std::pair<std::string, layout_check::Box>> label_boxes(const std::ve
   const plot::TextMeasure measure;
   std::vector<std::pair<std::string, layout_check::Box>> boxes;
   for (const char* kind : {"field-label", "field-key", "leader-label", "invariant-label"})
-    for (const auto& label : with_class(svg, kind)) boxes.emplace_back(label.text, layout_check::text_box(measure, label));
+    for (const auto& label : with_class(svg, kind))
+      boxes.emplace_back(label.text, layout_check::text_box(measure, label));
   return boxes;
 }
 
