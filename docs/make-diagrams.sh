@@ -8,7 +8,9 @@
 # (docs/intermediate-phase-rows.png) and the row check's summary is printed.
 # For the lead-tin example, the worked example's teaching figure (an alloy of
 # 40 wt% Sn at 200 °C: docs/pb-sn-teach-200c.png) and the solidification of
-# 10 wt% Sn, Scheil against equilibrium (docs/pb-sn-scheil-10wt.png).
+# 10 wt% Sn, Scheil against equilibrium (docs/pb-sn-scheil-10wt.png). Last, a
+# lecture's figures of Pb-Sn (docs/lecture-*.png) and a crowded real diagram,
+# Al-Mg of COST507 (docs/crowded-al-mg.png).
 #
 #   docs/make-diagrams.sh [BUILD_FOLDER]      default: build
 #
@@ -102,3 +104,23 @@ echo "$databases" | while IFS='|' read -r name elements title; do
   "$plot" "$work/$name.json" -o "$repo/docs/database-$name.png" --celsius --wt --title "$title"
   echo "docs/database-$name.png"
 done
+
+# A lecture's figures: Pb-Sn under the names a lecture gives its phases, on a
+# projector's page.
+labels='--label FCC_A1=α --label BCT_A5=β --label LIQUID=L'
+# shellcheck disable=SC2086 # the labels are several words on purpose
+"$plot" "$work/pbsn.json" $labels --celsius --wt --style slide --title "Pb–Sn" -o "$repo/docs/lecture-1-diagram.png"
+echo "docs/lecture-1-diagram.png"
+# shellcheck disable=SC2086
+"$plot" "$work/pbsn.json" $labels --celsius --wt --style slide --teach 150 --size 1280x1400 \
+  -o "$repo/docs/lecture-2-teach.png"
+echo "docs/lecture-2-teach.png"
+
+# A crowded real diagram, from the public databases beside the project where
+# they are: Al-Mg of COST507, which leaves out its ordered B2 phase (status 3).
+cost507="$repo/../shared/tdb/corpus/COST507.tdb"
+if [ -f "$cost507" ]; then
+  "$map" "$cost507" --elements AL,MG --json "$work/al-mg.json" || [ $? -eq 3 ]
+  "$plot" "$work/al-mg.json" --celsius -o "$repo/docs/crowded-al-mg.png" --title "Al-Mg from COST507"
+  echo "docs/crowded-al-mg.png"
+fi

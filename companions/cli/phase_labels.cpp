@@ -38,11 +38,16 @@ void PhaseLabels::read_file(const std::string& path) {
   std::stringstream whole;
   if (in) whole << in.rdbuf();
   if (!in) throw InputError("cannot read " + path + ": no such file, or not readable");
+  read_text(path, whole.str());
+}
+
+void PhaseLabels::read_text(const std::string& name, const std::string& text) {
+  std::istringstream whole(text);
   std::string line;
   for (int number = 1; std::getline(whole, line); ++number) {
     const std::string content = trimmed(line);
     if (content.empty() || content.front() == '#') continue;
-    if (const std::string problem = added(content); !problem.empty()) throw InputError(path, number, problem);
+    if (const std::string problem = added(content); !problem.empty()) throw InputError(name, number, problem);
   }
 }
 

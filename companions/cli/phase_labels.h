@@ -19,6 +19,8 @@ class PhaseLabels {
   // skipped. Throws cli::InputError "FILE:LINE: ..." for a malformed line,
   // and "cannot read FILE: ..." when it cannot be read.
   void read_file(const std::string& path);
+  // The same for a file's `text` already read, named `name` in the errors.
+  void read_text(const std::string& name, const std::string& text);
 
   // `label` as shown, where a phase's own label is its name ("FCC_A1") and
   // a second set's is its name with "#2" ("FCC_A1#2"): a second set takes its
@@ -30,6 +32,8 @@ class PhaseLabels {
   bool empty() const { return labels_.empty(); }
   // Whether `label` ("FCC_A1", "FCC_A1#2") was given a text of its own.
   bool names(const std::string& label) const { return labels_.contains(label); }
+  // Every label given, by the label it replaces.
+  const std::map<std::string, std::string>& given() const { return labels_; }
 
  private:
   // What is wrong with `assignment`, "" when it was taken.

@@ -9,12 +9,22 @@ namespace plot {
 namespace {
 
 constexpr double kTickLength = 6.0;
+// A tick a rounding beyond the axis's end is still its last.
+constexpr double kEndSlack = 1e-9;
 
 std::string tick_label(double value, int decimals) {
   if (std::fabs(value) < 1e-9 * std::pow(10.0, -decimals)) value = 0.0;  // no "-0"
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
+}
+
+// The ticks after the first up to the axis's end, which a window's need not
+// reach.
+int tick_count(const ChartAxis& axis) {
+  int count = int(std::lround((axis.high - axis.first) / axis.step));
+  if (axis.first + count * axis.step > axis.high + kEndSlack * axis.step) --count;
+  return count;
 }
 
 }  // namespace
@@ -35,8 +45,13 @@ ChartAxis nice_axis(double low, double high, int steps, std::string title) {
 }
 
 ChartAxis composition_axis(const AxisOptions& axes) {
-  if (axes.weight_percent) return {0.0, 100.0, 0.0, 10.0, 0, "Weight percent " + axes.component_b};
-  return {0.0, 1.0, 0.0, 0.1, 1, "Mole fraction of " + axes.component_b};
+  const AxisScale scale = composition_scale(axes);
+  return {scale.low,
+          scale.high,
+          scale.first,
+          scale.step,
+          tick_decimals(scale.step),
+          (axes.weight_percent ? "Weight percent " : "Mole fraction of ") + axes.component_b};
 }
 
 PagePoint Chart::at(double a, double u) const {
@@ -50,7 +65,7 @@ void draw_chart_axes(Canvas& canvas, const Chart& chart) {
   TextStyle tick;
   tick.size = 12.0;
   tick.anchor = TextAnchor::Middle;
-  const int across_ticks = int(std::lround((chart.across.high - chart.across.first) / chart.across.step));
+  const int across_ticks = tick_count(chart.across);
   for (int k = 0; k <= across_ticks; ++k) {
     const double value = chart.across.first + k * chart.across.step;
     const double x = chart.at(value, chart.up.low).x;
@@ -59,7 +74,7 @@ void draw_chart_axes(Canvas& canvas, const Chart& chart) {
   }
   tick.anchor = TextAnchor::End;
   tick.baseline = TextBaseline::Middle;
-  const int up_ticks = int(std::lround((chart.up.high - chart.up.first) / chart.up.step));
+  const int up_ticks = tick_count(chart.up);
   for (int k = 0; k <= up_ticks; ++k) {
     const double value = chart.up.first + k * chart.up.step;
     const double y = chart.at(chart.across.low, value).y;

@@ -24,7 +24,7 @@ struct ChartAxis {
 ChartAxis nice_axis(double low, double high, int steps, std::string title);
 
 // The composition axis as the phase diagram shows it: 0 to 1 by 0.1, or 0 to
-// 100 wt% by 10.
+// 100 wt% by 10, or the axes' window.
 ChartAxis composition_axis(const AxisOptions& axes);
 
 struct Chart {

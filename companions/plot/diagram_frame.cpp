@@ -15,6 +15,11 @@ namespace {
 
 constexpr double kMinimumTemperatureSpan = 10.0;
 constexpr double kMostTemperatureSteps = 10.0;
+constexpr double kMostCompositionSteps = 10.0;
+// A step's power of ten read through log10, or a window's end divided by a
+// step, may land a hair beside the whole number meant (0.6 / 0.05 is
+// 11.999999999999998).
+constexpr double kWholeSlack = 1e-9;
 constexpr double kTickLength = 6.0;
 // Text keeps this far from the page's left edge, and ends at most this far
 // right of the frame (the frame leaves 30 pixels there).
@@ -54,6 +59,19 @@ std::string tick_label(double value, int decimals) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+// Ticks every 1, 2 or 5 times a power of ten, at most kMostCompositionSteps
+// between `low` and `high`, the axis ending at `low` and `high` themselves.
+AxisScale window_scale(double low, double high) {
+  for (double magnitude = std::pow(10.0, std::floor(std::log10(high - low)) - 2);; magnitude *= 10.0) {
+    for (const double multiple : {1.0, 2.0, 5.0}) {
+      const double step = multiple * magnitude;
+      const double first = std::ceil(low / step - kWholeSlack), last = std::floor(high / step + kWholeSlack);
+      if (last - first > kMostCompositionSteps) continue;
+      return {first * step, last * step, step, low, high};
+    }
+  }
+}
+
 int tick_count(const AxisScale& scale) {
   return static_cast<int>(std::lround((scale.last - scale.first) / scale.step));
 }
@@ -63,6 +81,13 @@ double fraction_along(const AxisScale& scale, double shown) { return (shown - sc
 }  // namespace
 
 double shown_temperature(const AxisOptions& axes, double kelvin) { return axes.temperature(kelvin); }
+
+AxisScale composition_scale(const AxisOptions& axes) {
+  if (axes.window) return window_scale(axes.window->low, axes.window->high);
+  return axes.weight_percent ? AxisScale{0.0, 100.0, 10.0, 0.0, 100.0} : AxisScale{0.0, 1.0, 0.1, 0.0, 1.0};
+}
+
+int tick_decimals(double step) { return std::max(0, static_cast<int>(-std::floor(std::log10(step) + kWholeSlack))); }
 
 double shown_composition(const AxisOptions& axes, double mole_fraction) {
   if (!axes.weight_percent) return mole_fraction;
@@ -76,16 +101,30 @@ DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOpti
   frame.box = box;
   frame.axes = axes;
   frame.temperature = temperature_scale(shown_temperature(axes, low), shown_temperature(axes, high), ends);
-  frame.composition =
-      axes.weight_percent ? AxisScale{0.0, 100.0, 10.0, 0.0, 100.0} : AxisScale{0.0, 1.0, 0.1, 0.0, 1.0};
+  frame.composition = composition_scale(axes);
   return frame;
 }
 
 PagePoint page_position(const DiagramFrame& frame, double composition, double temperature) {
+  const double shown = shown_composition(frame.axes, std::clamp(composition, 0.0, 1.0));
   const double across =
-      fraction_along(frame.composition, shown_composition(frame.axes, std::clamp(composition, 0.0, 1.0)));
+      fraction_along(frame.composition, std::clamp(shown, frame.composition.low, frame.composition.high));
   const double up = fraction_along(frame.temperature, shown_temperature(frame.axes, temperature));
   return {frame.box.left + across * frame.box.width, frame.box.top + (1.0 - up) * frame.box.height};
+}
+
+void draw_title(Canvas& canvas, const FrameBox& box, std::string_view title) {
+  TextStyle heading;
+  heading.size = 16.0;
+  heading.anchor = TextAnchor::Middle;
+  canvas.text("title", {box.left + box.width / 2.0, box.top - 20.0},
+              TextMeasure().shortened(title, heading.size, false, box.width + 2.0 * kRightMargin), heading);
+}
+
+bool shows_composition(const DiagramFrame& frame, double composition) {
+  if (!frame.axes.window) return true;
+  const double shown = shown_composition(frame.axes, composition);
+  return shown >= frame.composition.low && shown <= frame.composition.high;
 }
 
 void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title, std::string_view subtitle) {
@@ -96,7 +135,7 @@ void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title
   TextStyle tick_text;
   tick_text.size = 12.0;
   tick_text.anchor = TextAnchor::Middle;
-  const int composition_decimals = frame.axes.weight_percent ? 0 : 1;
+  const int composition_decimals = tick_decimals(frame.composition.step);
   for (int k = 0; k <= tick_count(frame.composition); ++k) {
     const double shown = frame.composition.first + k * frame.composition.step;
     const double x = box.left + fraction_along(frame.composition, shown) * box.width;
@@ -148,11 +187,7 @@ void draw_axes(Canvas& canvas, const DiagramFrame& frame, std::string_view title
   const Colour black = kBlack;
   canvas.rectangle("frame", {box.left, box.top}, box.width, box.height, nullptr, &black);
 
-  TextStyle heading;
-  heading.size = 16.0;
-  heading.anchor = TextAnchor::Middle;
-  canvas.text("title", {box.left + box.width / 2.0, box.top - 20.0},
-              measure.shortened(title, heading.size, false, box.width + 2.0 * kRightMargin), heading);
+  draw_title(canvas, box, title);
   if (subtitle.empty()) return;
   TextStyle under;
   under.size = 11.0;

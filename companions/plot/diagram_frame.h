@@ -3,18 +3,29 @@
 // mapping from (composition, temperature) to the page.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/units.h"
 #include "plot/canvas.h"
 
 namespace plot {
 
+// The compositions a picture shows (--xrange), in the shown unit (mole
+// fraction, or wt%), `low` below `high`.
+struct CompositionWindow {
+  double low = 0.0;
+  double high = 1.0;
+};
+
 // The units of both axes (°C rather than K, wt% of B rather than mole
-// fraction) and the names at the composition axis's ends.
+// fraction), the names at the composition axis's ends, and the window of
+// compositions shown, when not the whole axis.
 struct AxisOptions : cli::Units {
   std::string component_a = "A";  // the left end, x = 0
   std::string component_b = "B";  // the right end, x = 1
+  std::optional<CompositionWindow> window;
 };
 
 // The axis runs from `low` to `high` with ticks from `first` to `last` every
@@ -62,13 +73,28 @@ double shown_composition(const AxisOptions& axes, double mole_fraction);
 // a millionth of the temperature, when 10 is below its rounding); it ends at
 // those outer ticks, or at the temperatures themselves with only the ticks
 // between them. The composition axis runs from 0 to 1 by 0.1, or from 0 to
-// 100 wt% by 10.
+// 100 wt% by 10, or over the axes' window with ticks every 1, 2 or 5 times a
+// power of ten between its ends (composition_scale).
 DiagramFrame diagram_frame(double low, double high, FrameBox box, const AxisOptions& axes,
                            AxisEnds ends = AxisEnds::AtTicks);
 
+// The composition axis of `axes`, in the shown unit: the whole one, or its
+// window's, ending at the window's ends.
+AxisScale composition_scale(const AxisOptions& axes);
+// The decimals a tick label needs for ticks every `step`: 1 for 0.1, 0 for 10.
+int tick_decimals(double step);
+
 // The page position of a composition (mole fraction of B) at a temperature
-// (K). Compositions outside 0 to 1 land on the frame's edge.
+// (K). Compositions outside 0 to 1, or outside the window, land on the
+// frame's edge.
 PagePoint page_position(const DiagramFrame& frame, double composition, double temperature);
+// Whether the frame shows the composition (mole fraction of B) rather than
+// holding it on its edge: always without a window.
+bool shows_composition(const DiagramFrame& frame, double composition);
+
+// `title` centred above the frame, shortened with an ellipsis where it is
+// wider than the frame and its margins, never cut.
+void draw_title(Canvas& canvas, const FrameBox& box, std::string_view title);
 
 // The frame, its ticks and their labels, the component names under both ends
 // of the composition axis, the two axis titles, and `title` above.

@@ -29,7 +29,6 @@ constexpr double kLeastSpanPerGram = 1.0;    // J/g
 constexpr double kStableWidth = 2.4;
 constexpr double kMetastableWidth = 1.0;
 constexpr Colour kTangent{0.75, 0.10, 0.10};
-constexpr Colour kIsotherm{0.75, 0.10, 0.10};
 constexpr Colour kDropLine{0.45, 0.45, 0.45};
 
 Colour lighter(Colour c) { return {0.45 * c.red + 0.55, 0.45 * c.green + 0.55, 0.45 * c.blue + 0.55}; }
@@ -78,7 +77,8 @@ class GibbsPanel {
   Chart chart(FrameBox box) const {
     double lowest = 0.0;
     for (double x : xs_)
-      for (std::size_t p = 0; p < models_.size(); ++p) lowest = std::min(lowest, shown(int(p + 1), x));
+      if (in_window(x))
+        for (std::size_t p = 0; p < models_.size(); ++p) lowest = std::min(lowest, shown(int(p + 1), x));
     const double span = std::max(-lowest, axes_.weight_percent ? kLeastSpanPerGram : kLeastSpanPerMole);
     return {box, composition_axis(axes_),
             nice_axis(lowest - 0.35 * span, 0.6 * span, 8,
@@ -126,6 +126,12 @@ class GibbsPanel {
     if (!axes_.weight_percent) return value;
     return value / ((1.0 - x) * axes_.mass_A + x * axes_.mass_B);
   }
+  // Whether the composition lies in the window shown (--xrange), if any.
+  bool in_window(double x) const {
+    if (!axes_.window) return true;
+    const double w = shown_composition(axes_, x);
+    return w >= axes_.window->low && w <= axes_.window->high;
+  }
   std::string name(int phase) const { return axes_.labels.shown(map_.system.phases[std::size_t(phase - 1)].name); }
   PagePoint page(const Chart& chart, double x, double value) const {
     return chart.at(shown_composition(axes_, x), value);
@@ -153,7 +159,7 @@ class GibbsPanel {
       const auto ranges = envelope_.single_phase_ranges();
       const bool on_envelope =
           std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) { return range.phase == phase; });
-      if (chart.holds(shown(phase, *x)))
+      if (chart.holds(shown(phase, *x)) && in_window(*x))
         canvas.dot(on_envelope ? "gibbs-compound-stable" : "gibbs-compound-metastable",
                    page(chart, *x, shown(phase, *x)), on_envelope ? 4.5 : 3.5, on_envelope ? colour : lighter(colour));
       return;
@@ -168,7 +174,7 @@ class GibbsPanel {
     };
     for (double x : xs_) {
       const double value = shown(phase, x);
-      if (!chart.holds(value)) {
+      if (!chart.holds(value) || !in_window(x)) {
         flush();
         continue;
       }
@@ -199,16 +205,21 @@ class GibbsPanel {
       const double wa = shown_composition(axes_, t.x_a), wb = shown_composition(axes_, t.x_b);
       const double slope = (gb - ga) / (wb - wa);
       const double overhang = kTangentOverhang * axes_.largest_composition();
-      const double from = std::max(0.0, wa - overhang), to = std::min(axes_.largest_composition(), wb + overhang);
+      const double low = chart.across.low, high = chart.across.high;
+      if (wb + overhang < low || wa - overhang > high) continue;
+      const double from = std::max(low, wa - overhang), to = std::min(high, wb + overhang);
+      // Cut at the window's ends, it stays the same straight line.
+      const auto point = [&](double w) {
+        w = std::clamp(w, from, to);
+        return chart.at(w, ga + slope * (w - wa));
+      };
       std::vector<PagePoint> line;
       for (const double w : {from, wa, wb, to})
-        if (line.empty() || w > from) line.push_back(chart.at(w, ga + slope * (w - wa)));
-      for (int k = 1; k < kTangentPieces; ++k) {
-        const double w = wa + (wb - wa) * k / kTangentPieces;
-        line.insert(line.end() - 2, chart.at(w, ga + slope * (w - wa)));
-      }
+        if (line.empty() || w > from) line.push_back(point(w));
+      for (int k = 1; k < kTangentPieces; ++k) line.insert(line.end() - 2, point(wa + (wb - wa) * k / kTangentPieces));
       canvas.stroke_line("tangent", line, kTangent, 1.2);
       for (const auto& [x, value] : {std::pair{t.x_a, ga}, std::pair{t.x_b, gb}}) {
+        if (!in_window(x)) continue;
         const PagePoint at = page(chart, x, value);
         canvas.dot("tangent-point", at, 3.2, kTangent);
         touches.push_back({x, at});
@@ -229,7 +240,7 @@ class GibbsPanel {
     std::vector<PagePoint> visible;
     const auto compound = compound_at(phase);
     for (double x : compound ? std::vector<double>{*compound} : xs_)
-      if (chart.holds(shown(phase, x))) visible.push_back(page(chart, x, shown(phase, x)));
+      if (chart.holds(shown(phase, x)) && in_window(x)) visible.push_back(page(chart, x, shown(phase, x)));
     if (visible.empty()) return;
     std::stable_sort(visible.begin(), visible.end(), [](PagePoint a, PagePoint b) { return a.y > b.y; });
     TextStyle style;
@@ -281,35 +292,29 @@ void component_names(Canvas& canvas, const Chart& chart, const AxisOptions& axes
 
 std::string render_gibbs(const equilibrium::PhaseMap& map, double T, const PlotOptions& options, PictureFormat format) {
   const GibbsPanel panel(map, T, options.axes);
-  const Chart chart = panel.chart(frame_box(options.page, 0.0, 10.0));
+  // Laid out on the drawing's page, which the canvas enlarges to the file's.
+  const Chart chart = panel.chart(frame_box(drawing_page(options.page), 0.0, 10.0));
   return render_picture(format, options.page, options.title, [&](Canvas& canvas) {
     panel.draw(canvas, chart);
     component_names(canvas, chart, options.axes);
-    TextStyle heading;
-    heading.size = 16.0;
-    heading.anchor = TextAnchor::Middle;
-    canvas.text("title", {chart.box.left + chart.box.width / 2.0, chart.box.top - 20.0}, options.title, heading);
+    draw_title(canvas, chart.box, options.title);
   });
 }
 
 std::string render_teach(const equilibrium::PhaseMap& map, double T, const PlotOptions& options, PictureFormat format) {
   const GibbsPanel panel(map, T, options.axes);
-  const double below = 0.4 * options.page.height;
+  // Laid out on the drawing's page, which the canvas enlarges to the file's.
+  PlotOptions on_page = options;
+  on_page.page = drawing_page(options.page);
+  const double below = 0.4 * on_page.page.height;
   return render_picture(format, options.page, options.title, [&](Canvas& canvas) {
-    const DiagramFrame frame = draw_map(canvas, map, options, below);
+    const DiagramFrame frame = draw_map(canvas, map, on_page, below, T);
     const double top = frame.box.top + frame.box.height + 80.0;
-    const Chart chart = panel.chart({frame.box.left, top, frame.box.width, options.page.height - top - 70.0});
+    const Chart chart = panel.chart({frame.box.left, top, frame.box.width, on_page.page.height - top - 70.0});
     const std::vector<TouchPoint> touches = panel.draw(canvas, chart);
     component_names(canvas, chart, options.axes);
 
     const double isotherm = page_position(frame, 0.0, T).y;
-    canvas.stroke_line("isotherm", {{frame.box.left, isotherm}, {frame.box.left + frame.box.width, isotherm}},
-                       kIsotherm, 1.4);
-    TextStyle style;
-    style.size = 11.0;
-    style.colour = kIsotherm;
-    canvas.text("isotherm-label", {frame.box.left + 4.0, isotherm - 5.0}, "T = " + temperature_text(T, options.axes),
-                style);
     for (const TouchPoint& touch : touches) {
       const PagePoint up{touch.page.x, isotherm};
       canvas.stroke_line("drop-line", {touch.page, up}, kDropLine, 0.8);

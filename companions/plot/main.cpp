@@ -49,7 +49,9 @@ std::string draw(const Options& options) {
                             " is a results file");
     }
     if (options.plot.axes.weight_percent && !options.masses_given) throw cli::UsageError(kMissingMasses);
-    return plot::render_rows(*rows, options.plot, options.format);
+    plot::PlotOptions plot = options.plot;
+    plot.axes.window = options.composition_range;
+    return plot::render_rows(*rows, plot, options.format);
   }
   // A map denser than any page shows is thinned, and the user told so.
   plot::ThinnedMap thinned = plot::thin_map(std::move(std::get<equilibrium::PhaseMap>(drawable)));
@@ -96,10 +98,16 @@ std::string draw(const Options& options) {
   } else if (!options.question && !options.rows_path) {
     if (const auto window = plot::above_liquidus(map)) map = plot::cropped_map(std::move(map), *window);
   }
-  if (options.question) {
-    if (!map.elements.empty()) plot::restore_database_phases(map, plot::input_name(options.input_path));
-    return plot::render_question(*options.question, map, plot, options.title_given, options.format);
+  // The database's phases are checked against the map's own tie-lines,
+  // before a window of compositions cuts them.
+  if (options.question && !map.elements.empty())
+    plot::restore_database_phases(map, plot::input_name(options.input_path));
+  if (options.composition_range && !path) {
+    plot.axes.window = options.composition_range;
+    map = plot::cropped_compositions(std::move(map), plot.axes.mole_fraction(options.composition_range->low),
+                                     plot.axes.mole_fraction(options.composition_range->high));
   }
+  if (options.question) return plot::render_question(*options.question, map, plot, options.title_given, options.format);
   if (!options.rows_path) return plot::render_map(map, nullptr, plot, options.format);
   // Rows of temperatures alone are drawn too: the check's summary tells what
   // they missed. Rows the map cannot hold are drawn with a warning.

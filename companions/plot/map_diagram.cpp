@@ -23,12 +23,21 @@ namespace plot {
 namespace {
 
 constexpr double kInvariantLabelSize = 10.0;
+// Pixels between an invariant's line and its label (invariant_label_box).
+constexpr double kInvariantLabelGap = 3.0;
+// Invariants' stretches this many pixels apart or nearer, a label's height
+// apart or nearer in temperature, are labelled together.
+constexpr double kNearInvariants = 12.0;
 constexpr double kBoundaryWidth = 1.3;
 constexpr int kTieLinesPerField = 6;
 constexpr double kLegendRowHeight = 18.0;
 constexpr double kLegendSwatch = 14.0;
 constexpr double kCaptionHeight = 22.0;
 constexpr double kSummaryLeft = 20.0;
+constexpr double kIsothermLabelSize = 11.0;
+constexpr double kIsothermWidth = 1.4;
+// The band about the isotherm that field labels keep out of, pixels each side.
+constexpr double kIsothermBand = 1.5;
 
 constexpr Colour kBoundary{0.08, 0.08, 0.08};
 constexpr Colour kFieldTieLine{0.55, 0.55, 0.58};
@@ -55,6 +64,7 @@ struct Layout {
   std::vector<std::optional<LabelBox>> two_phase_label_boxes;  // for the tie-lines to avoid
   std::vector<PlacedLabel> invariant_labels;
   std::vector<LegendEntry> legend;
+  std::optional<PlacedLabel> isotherm_label;
 };
 
 std::string decimal(double value, int decimals) {
@@ -111,11 +121,12 @@ std::string kind_label(equilibrium::InvariantKind kind) {
 class MapDrawing {
  public:
   MapDrawing(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows, const PlotOptions& options,
-             double below = 0.0)
+             double below = 0.0, std::optional<double> isotherm = std::nullopt)
       : map_(map),
         rows_(rows),
         options_(options),
         below_(below),
+        isotherm_(isotherm),
         two_phase_(two_phase_fields(map)),
         single_phase_(single_phase_fields(map)) {
     for (const Field& field : two_phase_) {
@@ -156,6 +167,7 @@ class MapDrawing {
     }
     if (rows_) draw_rows(canvas, frame);
     draw_invariants(canvas, frame, layout.invariant_labels);
+    if (isotherm_) draw_isotherm(canvas, frame, *layout.isotherm_label);
     for (const LeaderLabel& leader : layout.leader_labels) {
       canvas.stroke_line("leader", {leader.inside, leader.attach}, kBoundary, 0.6);
       canvas.dot("leader-end", leader.inside, 1.6, kBoundary);
@@ -196,8 +208,9 @@ class MapDrawing {
     const DiagramFrame& frame = layout.frame;
     std::vector<LabelBox> taken;
 
-    // Every line drawn, for the invariants' labels to keep clear of.
-    std::vector<std::vector<PagePoint>> lines;
+    // Every line drawn, for the labels to keep clear of; the invariants'
+    // lines apart too, which an invariant's label crosses only at last.
+    std::vector<std::vector<PagePoint>> lines, invariant_lines;
     for (const Field& field : two_phase_) {
       lines.push_back(edge(frame, field, true));
       lines.push_back(edge(frame, field, false));
@@ -205,25 +218,40 @@ class MapDrawing {
     for (const equilibrium::Invariant& invariant : map_.invariants) {
       const auto extent = invariant_extent(invariant);
       if (extent && !drawn_as_point(invariant.kind) && invariant.kind != equilibrium::InvariantKind::Melting) {
-        lines.push_back(
+        invariant_lines.push_back(
             {page_position(frame, extent->first, invariant.T), page_position(frame, extent->second, invariant.T)});
+        lines.push_back(invariant_lines.back());
       }
     }
+    const LineIndex invariant_index(invariant_lines);
+    // The isotherm is a line the labels keep clear of like the others, and
+    // the fields' names keep out of a band around it.
+    std::optional<double> isotherm_y;
+    if (isotherm_) {
+      isotherm_y = page_position(frame, 0.0, *isotherm_).y;
+      lines.push_back({{frame.box.left, *isotherm_y}, {frame.box.left + frame.box.width, *isotherm_y}});
+    }
     const LineIndex line_index(lines);
-    for (const equilibrium::Invariant& invariant : map_.invariants) {
-      if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
-      const auto extent = invariant_extent(invariant);
-      if (!extent) continue;
-      const std::string text = invariant_label(invariant, options_.axes);
-      const TextBox box = measure_.measure(text, kInvariantLabelSize);
-      const LabelBox placed =
-          invariant_label_box(frame, page_position(frame, extent->first, invariant.T),
-                              page_position(frame, extent->second, invariant.T), box, line_index, taken);
-      layout.invariant_labels.push_back({text, placed, kInvariantLabelSize});
+    for (const InvariantGroup& group : invariant_groups(frame)) {
+      const TextBox box = measure_.measure(group.text, kInvariantLabelSize);
+      const LabelBox placed = invariant_label_box(frame, group.from, group.to, box, line_index, invariant_index, taken);
+      layout.invariant_labels.push_back({group.text, placed, kInvariantLabelSize});
       taken.push_back(placed);
     }
 
+    if (isotherm_y)
+      taken.push_back({frame.box.left, *isotherm_y - kIsothermBand, frame.box.width, 2.0 * kIsothermBand});
     FieldLabels fields = place_field_labels(map_, frame, two_phase_, single_phase_, line_index, measure_, taken);
+    if (isotherm_y) {
+      std::vector<std::pair<PagePoint, PagePoint>> leaders;
+      for (const LeaderLabel& leader : fields.leaders) leaders.emplace_back(leader.inside, leader.attach);
+      const std::string text = isotherm_label(*isotherm_, options_.axes);
+      layout.isotherm_label =
+          PlacedLabel{text,
+                      isotherm_label_box(frame, *isotherm_y, measure_.measure(text, kIsothermLabelSize), line_index,
+                                         taken, leaders),
+                      kIsothermLabelSize, "isotherm-label"};
+    }
     layout.field_labels = std::move(fields.inside);
     layout.leader_labels = std::move(fields.leaders);
     layout.two_phase_label_boxes = std::move(fields.two_phase_boxes);
@@ -234,6 +262,59 @@ class MapDrawing {
       layout.legend.push_back({"", "metastable or out of place", kFlaggedRow, true});
     }
     return layout;
+  }
+
+  // Invariants drawn close enough that their labels, each beside its own
+  // line, would crowd each other share one label naming them all, from the
+  // highest down ("congruent 452.6 K, eutectic 451.8 K"), beside the
+  // stretch their lines span together.
+  struct InvariantGroup {
+    std::string text;
+    PagePoint from, to;
+  };
+  std::vector<InvariantGroup> invariant_groups(const DiagramFrame& frame) const {
+    struct Mark {
+      double T;
+      std::string text;
+      PagePoint from, to;
+    };
+    std::vector<Mark> marks;
+    for (const equilibrium::Invariant& invariant : map_.invariants) {
+      if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
+      const auto extent = invariant_extent(invariant);
+      if (!extent) continue;
+      const std::string text = invariant_label(invariant, options_.axes);
+      marks.push_back({invariant.T, text, page_position(frame, extent->first, invariant.T),
+                       page_position(frame, extent->second, invariant.T)});
+    }
+    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.T > b.T; });
+    const TextBox line = measure_.measure("0", kInvariantLabelSize);
+    const double crowded = line.ascent + line.descent + kInvariantLabelGap;
+    std::vector<InvariantGroup> groups;
+    std::vector<double> top, reach_left, reach_right;  // of each group, on the page
+    for (const Mark& mark : marks) {
+      std::size_t g = 0;
+      // Lines a label's height below the group's first whose stretches meet
+      // or nearly so: labels beside each would stand over each other.
+      while (g < groups.size() && (mark.from.y - top[g] >= crowded || mark.to.x < reach_left[g] - kNearInvariants ||
+                                   mark.from.x > reach_right[g] + kNearInvariants))
+        ++g;
+      if (g == groups.size()) {
+        groups.push_back({mark.text, mark.from, mark.to});
+        top.push_back(mark.from.y);
+        reach_left.push_back(mark.from.x);
+        reach_right.push_back(mark.to.x);
+        continue;
+      }
+      InvariantGroup& group = groups[g];
+      group.text += ", " + mark.text;
+      reach_left[g] = std::min(reach_left[g], mark.from.x);
+      reach_right[g] = std::max(reach_right[g], mark.to.x);
+      const double middle = (top[g] + mark.from.y) / 2.0;
+      group.from = {reach_left[g], middle};
+      group.to = {reach_right[g], middle};
+    }
+    return groups;
   }
 
   double legend_width(const std::vector<LegendEntry>& legend) const {
@@ -293,6 +374,21 @@ class MapDrawing {
     }
   }
 
+  void draw_isotherm(Canvas& canvas, const DiagramFrame& frame, const PlacedLabel& label) const {
+    const double y = page_position(frame, 0.0, *isotherm_).y;
+    canvas.stroke_line("isotherm", {{frame.box.left, y}, {frame.box.left + frame.box.width, y}}, kIsotherm,
+                       kIsothermWidth);
+    // Where no place is clear the backdrop keeps the caption readable.
+    const Colour white = kWhite;
+    canvas.rectangle("isotherm-backdrop", {label.box.left - 1.0, label.box.top}, label.box.width + 2.0,
+                     label.box.height, &white, nullptr);
+    TextStyle style;
+    style.size = label.size;
+    style.colour = kIsotherm;
+    canvas.text(label.role, {label.box.left, label.box.top + measure_.measure(label.text, label.size).ascent},
+                label.text, style);
+  }
+
   // Every end of the program's tie-lines is a dot, so its boundaries show
   // over the map's; of the stable tie-lines only as many are drawn as stay
   // apart on the page, every flagged one is drawn, in red and on top.
@@ -314,8 +410,8 @@ class MapDrawing {
           canvas.stroke_line("row-tie", {from, to}, kStableRow, 0.8);
           drawn_here = true;
         }
-        canvas.dot("row-point", from, 1.1, kStableRow);
-        canvas.dot("row-point", to, 1.1, kStableRow);
+        if (shows_composition(frame, tie.x_first)) canvas.dot("row-point", from, 1.1, kStableRow);
+        if (shows_composition(frame, tie.x_second)) canvas.dot("row-point", to, 1.1, kStableRow);
       }
       if (drawn_here) last_drawn = page_position(frame, 0.0, check.T).y;
     }
@@ -382,7 +478,8 @@ class MapDrawing {
   const equilibrium::PhaseMap& map_;
   const std::vector<results::ResultRow>* rows_;
   const PlotOptions& options_;
-  double below_;  // pixels kept free under the diagram for another panel
+  double below_;                    // pixels kept free under the diagram for another panel
+  std::optional<double> isotherm_;  // K
   std::vector<Field> two_phase_;
   std::vector<Field> single_phase_;
   std::map<std::pair<int, int>, Colour> pair_colours_;
@@ -403,6 +500,13 @@ std::size_t rows_beyond_map(const equilibrium::PhaseMap& map, const std::vector<
 std::string rows_warning(std::size_t beyond, std::size_t rows) {
   return "Warning: " + std::to_string(beyond) + " of " + std::to_string(rows) +
          " rows lie outside this map's temperatures or compositions; they may come from another answer file";
+}
+
+std::string isotherm_label(double T, const AxisOptions& axes) {
+  return "T = " + decimal(shown_temperature(axes, T), 2) +
+         (axes.celsius ? " \xC2\xB0"
+                         "C"
+                       : " K");
 }
 
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes) {
@@ -434,8 +538,9 @@ TemperatureSpan map_temperatures(const equilibrium::PhaseMap& map, const std::ve
   return {low, high};
 }
 
-DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const PlotOptions& options, double below) {
-  MapDrawing drawing(map, nullptr, options, below);
+DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const PlotOptions& options, double below,
+                      std::optional<double> isotherm) {
+  MapDrawing drawing(map, nullptr, options, below, isotherm);
   return drawing.draw(canvas);
 }
 

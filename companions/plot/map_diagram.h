@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,15 @@ namespace plot {
 std::string render_map(const equilibrium::PhaseMap& map, const std::vector<results::ResultRow>* rows,
                        const PlotOptions& options, PictureFormat format);
 
+// An isotherm drawn across the map, and its colour.
+inline constexpr Colour kIsotherm{0.75, 0.10, 0.10};
+
 // The map alone drawn on `canvas` with `below` pixels of the page kept free
-// under it for another panel; returns the frame it was drawn in.
-DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const PlotOptions& options, double below);
+// under it for another panel; returns the frame it was drawn in. With
+// `isotherm` (K), a line across the map at that temperature with its caption
+// "T = ...", which no label of the map runs into.
+DiagramFrame draw_map(Canvas& canvas, const equilibrium::PhaseMap& map, const PlotOptions& options, double below,
+                      std::optional<double> isotherm = std::nullopt);
 
 // How many of the rows lie at a temperature outside the map's grid (by more
 // than a step) or hold a composition outside 0 to 1: rows that cannot be of
@@ -36,6 +43,8 @@ std::string rows_warning(std::size_t beyond, std::size_t rows);
 
 // The invariant's label: "eutectic 454.3 K", or in °C ("eutectic 181.2 °C").
 std::string invariant_label(const equilibrium::Invariant& invariant, const AxisOptions& axes);
+// An isotherm's caption: "T = 473.15 K", or "T = 200.00 °C".
+std::string isotherm_label(double T, const AxisOptions& axes);
 
 // The lowest and highest temperature the picture spans: the map's grid when
 // it is a proper range, and everything else the map or the rows hold.

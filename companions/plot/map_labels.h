@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "equilibrium/phase_map.h"
@@ -37,13 +38,27 @@ struct LeaderLabel {
 };
 
 // The place for an invariant's label of `text`'s size, its line (or point)
-// running from `from` to `to` on the page: of the places under and over it,
-// at its middle, along it and beyond its ends, and farther out in rows above
-// and below, inside the frame, clear of every line and every label already
-// placed, the one nearest the middle of the line. When none is clear, the
-// one that crosses the fewest; its white backdrop keeps it readable there.
+// running from `from` to `to` on the page: of the places beside it (on it,
+// under and over it, two rows farther, at its middle, along it and just
+// beyond its ends), inside the frame, clear of every line and every label
+// already placed, the one nearest the middle of the line. When none is
+// clear, the one with the fewest faults, a label overlapped counting most,
+// then an invariant's line among `invariant_lines` (which `lines` holds
+// too), then any other line: still beside its line, its white backdrop
+// keeping it readable there.
 LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
-                             const LineIndex& lines, const std::vector<LabelBox>& taken);
+                             const LineIndex& lines, const LineIndex& invariant_lines,
+                             const std::vector<LabelBox>& taken);
+
+// The place for the caption of an isotherm at page height `y`, of `text`'s
+// size: of the places just above and just below the line, from its left end
+// to its right, and a row farther out, inside the frame, the one that
+// crosses no line, no label in `taken` and no leader, nearest the line's
+// left end just above it; when none is clear, the one with the fewest such
+// faults.
+LabelBox isotherm_label_box(const DiagramFrame& frame, double y, const TextBox& text, const LineIndex& lines,
+                            const std::vector<LabelBox>& taken,
+                            const std::vector<std::pair<PagePoint, PagePoint>>& leaders);
 
 // The labels of a map's fields, and the fields that the legend names.
 struct FieldLabels {

@@ -27,6 +27,32 @@ equilibrium::PhaseMap cropped_map(equilibrium::PhaseMap map, TemperatureWindow w
   return map;
 }
 
+equilibrium::PhaseMap cropped_compositions(equilibrium::PhaseMap map, double low, double high) {
+  // Cut to the window, or nothing where the stretch lies wholly beyond it.
+  const auto cut = [&](double& from, double& to) {
+    if (std::max(from, to) < low || std::min(from, to) > high) return false;
+    from = std::clamp(from, low, high);
+    to = std::clamp(to, low, high);
+    return true;
+  };
+  std::erase_if(map.tielines, [&](equilibrium::TieLine& t) { return !cut(t.x_a, t.x_b); });
+  std::erase_if(map.single_phase, [&](equilibrium::SinglePhaseRange& s) { return !cut(s.x_from, s.x_to); });
+  std::erase_if(map.invariants, [&](equilibrium::Invariant& i) {
+    double least = INFINITY, most = -INFINITY;
+    for (const double x : i.compositions) {
+      if (!std::isfinite(x)) continue;
+      least = std::min(least, x);
+      most = std::max(most, x);
+    }
+    // An unsolved change has no compositions: it stays, as it has no place.
+    if (least <= most && !cut(least, most)) return true;
+    for (double& x : i.compositions)
+      if (std::isfinite(x)) x = std::clamp(x, low, high);
+    return false;
+  });
+  return map;
+}
+
 std::optional<TemperatureWindow> above_liquidus(const equilibrium::PhaseMap& map) {
   if (map.elements.size() != 2) return std::nullopt;
   const auto liquid = [&](int phase) {

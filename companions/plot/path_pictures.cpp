@@ -128,20 +128,13 @@ Chart amount_chart(const PlotOptions& options, Span span, std::string up_title) 
   const std::string unit = options.axes.celsius ? "Temperature (\xC2\xB0"
                                                   "C)"
                                                 : "Temperature (K)";
-  return {frame_box(options.page),
+  return {frame_box(drawing_page(options.page)),
           nice_axis(shown_temperature(options.axes, span.low), shown_temperature(options.axes, span.high), 10, unit),
           {0.0, 1.0, 0.0, 0.1, 1, std::move(up_title)}};
 }
 
 std::string amount_title(const AxisOptions& axes) {
   return axes.weight_percent ? "Mass fraction of phase" : "Mole fraction of phase";
-}
-
-void draw_title(Canvas& canvas, const Chart& chart, const std::string& title) {
-  TextStyle heading;
-  heading.size = 16.0;
-  heading.anchor = TextAnchor::Middle;
-  canvas.text("title", {chart.box.left + chart.box.width / 2.0, chart.box.top - 20.0}, title, heading);
 }
 
 }  // namespace
@@ -183,7 +176,7 @@ std::string render_fractions(const equilibrium::PhaseMap& map, double x, const P
       canvas.text("curve-label", {middle.x, y}, paths.name(phase), style);
     }
     draw_chart_axes(canvas, chart);
-    draw_title(canvas, chart, options.title);
+    draw_title(canvas, chart.box, options.title);
   });
 }
 
@@ -217,7 +210,7 @@ std::string render_scheil(const equilibrium::PhaseMap& map, double x, const Plot
     canvas.stroke_line("legend-swatch", {{left, top + 14.0}, {left + 22.0, top + 14.0}}, kEquilibrium, 2.0);
     canvas.text("legend-entry", {left + 28.0, top + 18.0}, "equilibrium", style);
     draw_chart_axes(canvas, chart);
-    draw_title(canvas, chart, options.title);
+    draw_title(canvas, chart.box, options.title);
   });
 }
 

@@ -18,8 +18,11 @@ namespace {
 // page with a few words.
 constexpr double kLeastFontScale = 0.5;
 constexpr double kMostFontScale = 4.0;
+// A window of compositions this share of the axis is narrower than a line.
+constexpr double kNarrowestWindow = 1e-3;
 
-std::optional<std::pair<double, double>> temperature_range_of(const std::string& text) {
+// "LO:HI", two finite numbers with LO below HI.
+std::optional<std::pair<double, double>> range_of(const std::string& text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos) return std::nullopt;
   const std::optional<double> low = cli::finite_number(text.substr(0, colon));
@@ -74,6 +77,8 @@ const std::string_view kHelp =
     "  --trange LO:HI       show only the temperatures from LO to HI (in the\n"
     "                       picture's unit); a database's map shows by default up\n"
     "                       to a little above its highest solid\n"
+    "  --xrange LO:HI       show only the compositions from LO to HI (mole\n"
+    "                       fractions, or weight percent with --wt)\n"
     "  --size WxH           the page, pixels (PNG, SVG) or points (PDF), from\n"
     "                       320x240 to 10000x10000 (default 720x540); text and\n"
     "                       lines grow with it\n"
@@ -161,9 +166,17 @@ std::optional<Options> parse_options(int argc, char** argv) {
       ->each([&](const std::string& value) { font_scale = *cli::finite_number(value); });
   app.add_option("--trange")
       ->check(cli::checked([](const std::string& value) {
-        return temperature_range_of(value) ? "" : "--trange takes LO:HI, two temperatures with LO below HI";
+        return range_of(value) ? "" : "--trange takes LO:HI, two temperatures with LO below HI";
       }))
-      ->each([&](const std::string& value) { o.temperature_range = temperature_range_of(value); });
+      ->each([&](const std::string& value) { o.temperature_range = range_of(value); });
+  app.add_option("--xrange")
+      ->check(cli::checked([](const std::string& value) {
+        return range_of(value) ? "" : "--xrange takes LO:HI, two compositions with LO below HI";
+      }))
+      ->each([&](const std::string& value) {
+        const auto [low, high] = *range_of(value);
+        o.composition_range = CompositionWindow{low, high};
+      });
   app.add_option("--size")
       ->check(reads(parse_page_size, "--size takes WIDTHxHEIGHT in whole pixels, from 320x240 to 10000x10000"))
       ->each([&](const std::string& value) {
@@ -193,6 +206,15 @@ std::optional<Options> parse_options(int argc, char** argv) {
     throw cli::UsageError(
         "--masses: one molar mass is more than 1000 times the other; in weight percent the whole "
         "diagram would crowd into one end of the axis");
+  if (o.composition_range) {
+    const double largest = o.plot.axes.largest_composition();
+    const auto [low, high] = *o.composition_range;
+    if (low < 0.0 || high > largest)
+      throw cli::UsageError(o.plot.axes.weight_percent ? "--xrange: compositions run from 0 to 100 wt%"
+                                                       : "--xrange: compositions run from 0 to 1 (mole fraction)");
+    if (high - low < kNarrowestWindow * largest)
+      throw cli::UsageError("--xrange: a window narrower than a thousandth of the axis shows nothing");
+  }
   const std::optional<PictureFormat> format = format_of(o.output_path);
   if (!format)
     throw cli::UsageError("cannot tell the picture's format from " + o.output_path + ": name it .svg, .png or .pdf");

@@ -36,6 +36,8 @@ struct Options {
   bool quiet_omissions = false;
   // --trange LO:HI, in the picture's temperature unit.
   std::optional<std::pair<double, double>> temperature_range;
+  // --xrange LO:HI, in the picture's composition unit (mole fraction or wt%).
+  std::optional<CompositionWindow> composition_range;
 };
 
 // One molar mass that dwarfs the other (more than 1000 times) would crowd the

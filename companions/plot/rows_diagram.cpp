@@ -42,7 +42,7 @@ void draw_row_points(Canvas& canvas, const DiagramFrame& frame, const std::vecto
   }
   for (const results::ResultRow& row : rows) {
     for (const double composition : row.values) {
-      if (!std::isfinite(composition)) continue;
+      if (!std::isfinite(composition) || !shows_composition(frame, composition)) continue;
       canvas.dot("point", page_position(frame, composition, row.temperature), kPointRadius, kPointColour);
     }
   }

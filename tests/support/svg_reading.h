@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xml_document.h"
@@ -43,6 +44,18 @@ inline std::vector<Point> polygon(const xml_check::Element& e) {
   char comma = 0;
   while (in >> p.x >> comma >> p.y) corners.push_back(p);
   return corners;
+}
+
+// The straight pieces of a line, or of a polyline's or polygon's points.
+inline std::vector<std::pair<Point, Point>> segments(const xml_check::Element& e) {
+  std::vector<std::pair<Point, Point>> out;
+  if (e.name == "line") {
+    out.push_back({{number(e, "x1"), number(e, "y1")}, {number(e, "x2"), number(e, "y2")}});
+    return out;
+  }
+  const std::vector<Point> points = polygon(e);
+  for (std::size_t k = 0; k + 1 < points.size(); ++k) out.push_back({points[k], points[k + 1]});
+  return out;
 }
 
 // Even-odd rule: a ray to the right crosses the outline an odd number of times.

@@ -149,6 +149,41 @@ TEST(LecturePictures, ADatabasesMapEndsAboveItsLiquidusOrWhereTheUserSays) {
   }
 }
 
+TEST(LecturePictures, AWindowOfCompositionsIsShownWholeAndNothingBeyondIt) {
+  struct Case {
+    std::vector<std::string> options;
+    double left, right;  // the axis's ends, in its unit
+  };
+  const Case cases[] = {
+      {{"--xrange", "0.2:0.65"}, 0.2, 0.65},
+      {{"--wt", "--xrange", "15:60"}, 15.0, 60.0},
+      {{"--celsius", "--wt", "--xrange", "90:100", "--trange", "150:250"}, 90.0, 100.0},
+      {{"--xrange", "0.2:0.65", "--teach", "500"}, 0.2, 0.65},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.size());
+    const auto svg = svg_of("pbsn.tdb", "PB,SN", c.options);
+    const svg_reading::LabelledAxis across = svg_reading::axis_of(svg, "tick-x", "x");
+    const auto& frame = with_class(svg, "frame").at(0);
+    const double left = svg_reading::number(frame, "x"), right = left + svg_reading::number(frame, "width");
+    const auto value_at = [&](double x) {
+      return across.first_value + (x - across.first_position) / (across.last_position - across.first_position) *
+                                      (across.last_value - across.first_value);
+    };
+    EXPECT_NEAR(value_at(left), c.left, 1e-6 * c.right);
+    EXPECT_NEAR(value_at(right), c.right, 1e-6 * c.right);
+    EXPECT_GE(across.first_value, c.left);
+    EXPECT_LE(across.last_value, c.right);
+    // Everything of the map lies within the frame.
+    for (const char* kind : {"boundary", "invariant", "two-phase-field", "single-phase-field", "isotherm"})
+      for (const auto& element : with_class(svg, kind))
+        for (const auto& [from, to] : svg_reading::segments(element)) {
+          EXPECT_GE(std::min(from.x, to.x), left - 0.01) << kind;
+          EXPECT_LE(std::max(from.x, to.x), right + 0.01) << kind;
+        }
+  }
+}
+
 TEST(LecturePictures, ASlideIsAProjectorsPageWithLargerType) {
   const auto page = svg_of("pbsn.tdb", "PB,SN", {});
   const auto slide = svg_of("pbsn.tdb", "PB,SN", {"--style", "slide"});
@@ -165,6 +200,23 @@ TEST(LecturePictures, ASlideIsAProjectorsPageWithLargerType) {
   };
   EXPECT_GT(tick_pixels(slide), 1.5 * tick_pixels(page));
 
+  // Every picture is laid out on the page its larger type leaves: each
+  // frame lies on the page, none runs off its edge.
+  for (const std::vector<std::string> question :
+       {std::vector<std::string>{"--teach", "450"}, {"--gibbs", "450"}, {"--fractions", "0.3"}, {"--scheil", "0.3"}}) {
+    SCOPED_TRACE(question[0]);
+    std::vector<std::string> options = {"--style", "slide", "--size", "1280x1400"};
+    options.insert(options.end(), question.begin(), question.end());
+    const auto svg = svg_of("pbsn.tdb", "PB,SN", options);
+    std::istringstream box(svg.front().attributes.at("viewBox"));
+    double left = 0, top = 0, width = 0, height = 0;
+    box >> left >> top >> width >> height;
+    for (const auto& frame : with_class(svg, "frame")) {
+      EXPECT_LE(svg_reading::number(frame, "x") + svg_reading::number(frame, "width"), width);
+      EXPECT_LE(svg_reading::number(frame, "y") + svg_reading::number(frame, "height"), height);
+    }
+  }
+
   struct Case {
     std::vector<std::string> options;
     std::string message;
@@ -173,6 +225,10 @@ TEST(LecturePictures, ASlideIsAProjectorsPageWithLargerType) {
       {{"--style", "poster"}, "--style takes slide or page, not \"poster\""},
       {{"--font-scale", "9"}, "--font-scale takes a factor from 0.5 to 4, not \"9\""},
       {{"--trange", "500:400"}, "--trange takes LO:HI, two temperatures with LO below HI"},
+      {{"--xrange", "0.6:0.2"}, "--xrange takes LO:HI, two compositions with LO below HI"},
+      {{"--xrange", "0:2"}, "--xrange: compositions run from 0 to 1 (mole fraction)"},
+      {{"--wt", "--xrange", "-1:50"}, "--xrange: compositions run from 0 to 100 wt%"},
+      {{"--xrange", "0.5:0.5001"}, "--xrange: a window narrower than a thousandth of the axis shows nothing"},
       {{"--label", "=x"}, "--label: \"=x\" is not PHASE=TEXT"},
   };
   for (const Case& c : cases) {

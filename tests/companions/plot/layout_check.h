@@ -153,19 +153,79 @@ inline bool segments_cross(Point a, Point b, Point c, Point d) {
   return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
 }
 
-inline std::vector<std::pair<Point, Point>> segments(const xml_check::Element& e) {
-  std::vector<std::pair<Point, Point>> out;
-  if (e.name == "line") {
-    out.push_back({{svg_reading::number(e, "x1"), svg_reading::number(e, "y1")},
-                   {svg_reading::number(e, "x2"), svg_reading::number(e, "y2")}});
-  } else {
-    const std::vector<Point> points = svg_reading::polygon(e);
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) out.push_back({points[k], points[k + 1]});
-  }
-  return out;
-}
+using svg_reading::segments;
 
 inline std::string describe(const xml_check::Element& e) { return e.attributes.at("class") + " \"" + e.text + "\""; }
+
+// Every invariant drawn (a line, or a point) is named by one label, beside
+// it: the label's box at most three rows of text above or below the line and
+// at most its own width beyond the line's ends. A label may name several
+// invariants ("congruent 452.6 K, eutectic 451.8 K"), each by its kind and
+// its temperature in the axis's unit.
+inline void invariant_label_faults(const std::vector<xml_check::Element>& svg, const PageAxes& axes,
+                                   std::vector<std::string>& found) {
+  using svg_reading::with_class;
+  const plot::TextMeasure measure;
+  struct Drawn {
+    double left, right, y;
+    int named = 0;
+  };
+  std::vector<Drawn> drawn;
+  for (const auto& line : with_class(svg, "invariant")) {
+    const auto [a, b] = segments(line).at(0);
+    drawn.push_back({std::min(a.x, b.x), std::max(a.x, b.x), a.y});
+  }
+  for (const auto& e : svg) {
+    const auto role = e.attributes.find("class");
+    if (e.name != "circle" || role == e.attributes.end() || !role->second.ends_with("-point")) continue;
+    const double x = svg_reading::number(e, "cx");
+    drawn.push_back({x, x, svg_reading::number(e, "cy")});
+  }
+  const auto& up = axes.up;
+  const double pixels_per_degree = std::fabs((up.last_position - up.first_position) / (up.last_value - up.first_value));
+  for (const auto& label : with_class(svg, "invariant-label")) {
+    const Box box = text_box(measure, label);
+    const double height = box.bottom - box.top, width = box.right - box.left;
+    std::string rest = label.text;
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(", ");
+      const std::string part = rest.substr(0, comma);
+      rest = comma == std::string::npos ? "" : rest.substr(comma + 2);
+      const std::size_t unit = part.rfind(' ');
+      const std::size_t number = unit == std::string::npos ? unit : part.rfind(' ', unit - 1);
+      if (number == std::string::npos) {
+        found.push_back("invariant label \"" + label.text + "\" names no temperature in \"" + part + "\"");
+        continue;
+      }
+      const double shown = std::stod(part.substr(number + 1, unit - number - 1));
+      const double y = up.first_position + (shown - up.first_value) * (up.last_position - up.first_position) /
+                                               (up.last_value - up.first_value);
+      // Its line: at the temperature written (to 0.05 of a degree), the
+      // nearest of those beside the label.
+      Drawn* own = nullptr;
+      double nearest = INFINITY;
+      for (Drawn& d : drawn) {
+        if (std::fabs(d.y - y) > 0.05 * pixels_per_degree + 0.02) continue;
+        const double across = std::max({0.0, d.left - box.right, box.left - d.right});
+        const double upright = std::max({0.0, d.y - box.bottom, box.top - d.y});
+        if (across > width + 8.0 || upright > 3.0 * height + 12.0) continue;
+        if (across + upright < nearest) {
+          nearest = across + upright;
+          own = &d;
+        }
+      }
+      if (!own) {
+        found.push_back("invariant label \"" + label.text + "\" is not beside the line or point of \"" + part + "\"");
+        continue;
+      }
+      ++own->named;
+    }
+  }
+  for (const Drawn& d : drawn)
+    if (d.named != 1)
+      found.push_back("the invariant drawn at page height " + std::to_string(d.y) + " is named by " +
+                      std::to_string(d.named) + " labels");
+}
 
 // Every fault of the layout of `svg`, the picture of `map`.
 inline std::vector<std::string> faults(const std::vector<xml_check::Element>& svg, const equilibrium::PhaseMap& map,
@@ -202,6 +262,8 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
     const std::size_t gap = entry.text.find("  ");
     if (gap != std::string::npos) legend[entry.text.substr(0, gap)] = entry.text.substr(gap + 2);
   }
+  for (const auto& entry : with_class(svg, "legend-entry"))
+    if (entry.text.find("  ") == std::string::npos) found.push_back("legend entry \"" + entry.text + "\" has no key");
   std::map<std::string, bool> keys_shown;
   for (const auto& [key, name] : legend) keys_shown[key] = false;
 
@@ -276,7 +338,12 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
   std::vector<xml_check::Element> lines = with_class(svg, "boundary");
   for (const auto& line : with_class(svg, "invariant")) lines.push_back(line);
   for (std::size_t i = 0; i < labels.size(); ++i) {
+    // An invariant's label stays beside its line where boundaries crowd
+    // it, over them on its white backdrop, rather than drift off to a
+    // clear place where it would read as another line's.
+    const bool backed = labels[i].attributes.at("class") == "invariant-label";
     for (const auto& line : lines) {
+      if (backed && line.attributes.at("class") == "boundary") continue;
       const auto parts = segments(line);
       if (std::any_of(parts.begin(), parts.end(),
                       [&](const auto& s) { return segment_meets_box(s.first, s.second, boxes[i]); })) {
@@ -293,6 +360,13 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
         found.push_back("the leader of \"" + leader_labels.at(k).text + "\" crosses " + describe(labels[i]));
       }
     }
+    // Out of its field and into the one its key sits in, across no other.
+    int crossed = 0;
+    for (const auto& line : lines)
+      for (const auto& [a, b] : segments(line)) crossed += segments_cross(from, to, a, b) ? 1 : 0;
+    if (crossed > 1)
+      found.push_back("the leader of \"" + leader_labels.at(k).text + "\" crosses " + std::to_string(crossed) +
+                      " lines");
     for (std::size_t j = k + 1; j < leaders.size(); ++j) {
       const auto [other_from, other_to] = segments(leaders[j]).at(0);
       if (segments_cross(from, to, other_from, other_to)) {
@@ -301,6 +375,7 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
       }
     }
   }
+  invariant_label_faults(svg, axes, found);
   return found;
 }
 
