@@ -10,10 +10,15 @@
 // w_k = b_k·(1 − x) − a_k·x (b_k, a_k the B and A atoms fraction k stands
 // for), beside one sum Σ y = 1 per sublattice. Newton's method solves the
 // constrained problem's optimality conditions, the bordered system
-// [H Jᵀ; J 0], stepping at most kSiteBoundaryShare of the way to a fraction's
-// 0 and halving a step until g falls; where H is not positive along the step
-// it is stiffened by a multiple of the entropy's own curvature. At the
-// minimum G = g, G′ = λ·N (λ the multiplier of c, N the atoms) and
+// [H Jᵀ; J 0], halving a step until g falls. A fraction of at least
+// kSiteLogarithmicBelow steps by Δy, at most kSiteBoundaryShare of the way
+// to its 0; a smaller one that falls steps by its logarithm (its entropy
+// rules it, so that the step lands on its balance however many decades
+// down), and the point is then moved back onto the constraints in
+// proportion to each fraction. Where H is not positive along the step it is
+// stiffened by a multiple of the entropy's own curvature, until the step
+// descends; one that descends where g curves down is doubled while g falls.
+// At the minimum G = g, G′ = λ·N (λ the multiplier of c, N the atoms) and
 // G″ = λ′·N + λ·∇N·y′, y′ and λ′ from the same bordered system with the
 // constraint's derivative in x on the right.
 //
@@ -35,14 +40,15 @@
 // then ∓∞ and G″ +∞. x beyond the range by more than kOutsideTheLine of the
 // sites is outside (G = +∞). A singular bordered system ends the steps.
 //
-// What is not guaranteed: without the certificate (ordering, magnetism), a
-// minimum whose basin lies between the samples and away from the previous
-// composition's minimum can be missed. Fractions far below 1e-12 keep their
-// logarithms to the rounding of the bordered system, not to their own
-// relative digits.
+// What is guaranteed: under the certificate, the global minimum. Without it
+// (ordering, magnetism), a minimum whose basin lies between the samples and
+// away from the previous composition's minimum can be missed. Fractions far
+// below 1e-12 keep their logarithms to the rounding of the bordered system,
+// not to their own relative digits.
 //
 // Accuracy: the steps end where every fraction moves by less than
-// kSiteRelativeStep of itself: G to rounding, G′ to about 1e-10 of R·T.
+// kSiteRelativeStep of itself, or where a step within the rounding of g no
+// longer shrinks (kSiteStalled): G to rounding, G′ to about 1e-10 of R·T.
 
 namespace equilibrium {
 
@@ -143,6 +149,42 @@ std::vector<std::vector<double>> simplex_points(std::size_t n, int m) {
   return points;
 }
 
+// y moved back onto its sublattices' sums and (where `constrained`) the
+// composition's constraint after a step that was not along a line: the
+// least change in the metric diag(y)⁻¹, δ = Y·Aᵀ·(A·Y·Aᵀ)⁻¹·(b − A·y), so
+// that each fraction moves in proportion to itself and a small one stays
+// small. Left as it is where the correction would take a fraction to 0.
+void back_onto_constraints(const SiteSpace& space, const std::vector<bool>& active, const std::vector<double>& w,
+                           bool constrained, std::vector<double>& y) {
+  const std::size_t S = space.sites.size(), rows = S + (constrained ? 1 : 0), n = space.size();
+  // Row s of A: the active fractions of sublattice s; the last: w.
+  const auto a = [&](std::size_t row, std::size_t k) {
+    if (!active[k]) return 0.0;
+    if (row < S) return space.lattice[k] == row ? 1.0 : 0.0;
+    return w[k];
+  };
+  std::vector<double> M(rows * rows, 0.0), r(rows, 0.0);
+  for (std::size_t i = 0; i < rows; ++i) {
+    double Ay = 0.0;
+    for (std::size_t k = 0; k < n; ++k) Ay += a(i, k) * y[k];
+    r[i] = (i < S ? 1.0 : 0.0) - Ay;
+    for (std::size_t j = 0; j < rows; ++j)
+      for (std::size_t k = 0; k < n; ++k) M[i * rows + j] += a(i, k) * y[k] * a(j, k);
+  }
+  for (std::size_t s = 0; s < S; ++s)
+    if (M[s * rows + s] == 0.0) M[s * rows + s] = 1.0, r[s] = 0.0;  // no active fraction: nothing to restore
+  if (!solve(M, r, rows)) return;
+  std::vector<double> moved = y;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!active[k]) continue;
+    double along = 0.0;
+    for (std::size_t i = 0; i < rows; ++i) along += a(i, k) * r[i];
+    moved[k] = y[k] * (1.0 + along);
+    if (!(moved[k] > 0.0)) return;
+  }
+  y.swap(moved);
+}
+
 }  // namespace
 
 SiteFractionSearch::SiteFractionSearch(const SiteEnergy& energy) : energy_(&energy), convex_(energy.certify_convex()) {}
@@ -196,9 +238,11 @@ bool SiteFractionSearch::newton(std::vector<double>& y, const std::vector<bool>&
   if (!std::isfinite(g)) return false;
   std::vector<double> M, r, trial(n);
   bool moved = false;
+  double previous_move = INFINITY;
   for (int step = 0; step < kSiteNewtonIterations; ++step) {
     std::vector<double> d;
     double stiffen = 0.0, predicted = 0.0;
+    bool downhill = false;
     for (;;) {
       M.assign(size * size, 0.0);
       r.assign(size, 0.0);
@@ -231,37 +275,77 @@ bool SiteFractionSearch::newton(std::vector<double>& y, const std::vector<bool>&
       // A slope within the rounding of g says nothing of the direction:
       // stiffening then would only shift the multipliers.
       const bool noise = std::abs(slope) <= kSiteEnergyRounding * (std::abs(g) + energy_->RT());
-      if ((curvature > 0.0 && slope <= 0.0) || noise || stiffen > kSiteMostStiffening) {
+      // A descent along which g curves down (a start between two orderings)
+      // is followed as far as g keeps falling, not in steps shrunk by the
+      // stiffening.
+      downhill = curvature <= 0.0 && slope < 0.0 && stiffen > 0.0;
+      if ((curvature > 0.0 && slope <= 0.0) || noise || downhill || stiffen > kSiteMostStiffening) {
         lambda = constrained ? -r[p + rows - 1] : 0.0;
         predicted = slope;
         break;
       }
       stiffen = stiffen == 0.0 ? 1.0 : 10.0 * stiffen;
     }
-    double alpha = 1.0, largest = 0.0;
+    double alpha = 1.0, largest = 0.0, farthest = INFINITY;
     // A fraction too small to change g beyond its rounding is left out of
     // the test: its relative steps are noise, and neither G nor G′ (the
     // multipliers, set by the larger fractions) feel it.
     const double felt = kSiteEnergyRounding * (std::abs(g) + energy_->RT());
     for (std::size_t i = 0; i < p; ++i) {
       const std::size_t k = vars[i];
-      if (d[i] < 0.0) alpha = std::min(alpha, kSiteBoundaryShare * y[k] / -d[i]);
+      if (d[i] < 0.0 && y[k] >= kSiteLogarithmicBelow) farthest = std::min(farthest, kSiteBoundaryShare * y[k] / -d[i]);
       if (energy_->RT() * y[k] * (1.0 - std::log(y[k])) > felt) largest = std::max(largest, std::abs(d[i]) / y[k]);
     }
-    if (largest * alpha <= kSiteRelativeStep) return true;
-    SiteEnergyAt next;
-    bool taken = false;
+    alpha = std::min(alpha, farthest);
     // A step whose predicted fall is within the rounding of g is taken
     // whole: g cannot tell it from noise, but the fractions it moves can
     // be far below the rounding of the others.
     const bool rounding = -predicted <= kSiteEnergyRounding * (std::abs(g) + energy_->RT());
+    const double move = largest * alpha;
+    if (move <= kSiteRelativeStep || (rounding && move < kSiteStalled && move > kStallRatio * previous_move))
+      return true;
+    previous_move = move;
+    SiteEnergyAt next;
+    bool taken = false;
+    // A small fraction falls by its logarithm, in which its entropy, the
+    // larger part of its energy, is linear: the step lands where the
+    // entropy and the rest balance, and never at or below 0. (One that rises
+    // rises by Δy: e^(Δy/y) could take it past 1 before the others fall.)
+    const auto step_to = [&](double share, std::vector<double>& to) {
+      to = y;
+      bool curved = false;
+      for (std::size_t i = 0; i < p; ++i) {
+        const std::size_t k = vars[i];
+        if (d[i] < 0.0 && y[k] < kSiteLogarithmicBelow) {
+          to[k] = std::max(y[k] * std::exp(std::max(share * d[i] / y[k], -kSiteMostLogarithmicFall)),
+                           std::numeric_limits<double>::min());
+          curved = true;
+        } else {
+          to[k] = y[k] + share * d[i];
+        }
+      }
+      if (curved) back_onto_constraints(space, active, w, constrained, to);
+    };
     for (int halving = 0; halving < kSiteHalvings; ++halving, alpha *= 0.5) {
-      trial = y;
-      for (std::size_t i = 0; i < p; ++i) trial[vars[i]] += alpha * d[i];
+      step_to(alpha, trial);
       energy_->at(trial, true, next);
       if (next.g <= g || (rounding && std::isfinite(next.g))) {
         taken = true;
         break;
+      }
+    }
+    // Along a downward curve the whole step is the least g can fall by:
+    // doubled while g keeps falling and every fraction stays inside.
+    if (taken && downhill && alpha == std::min(1.0, farthest)) {
+      SiteEnergyAt further;
+      std::vector<double> beyond(n);
+      for (int doubling = 0; doubling < kSiteHalvings && 2.0 * alpha <= farthest; ++doubling) {
+        step_to(2.0 * alpha, beyond);
+        energy_->at(beyond, true, further);
+        if (!(further.g < next.g)) break;
+        alpha *= 2.0;
+        trial.swap(beyond);
+        std::swap(next, further);
       }
     }
     if (!taken) return moved;

@@ -197,10 +197,24 @@ inline constexpr double kSiteBoundaryShare = 0.99;
 // Steps end where no fraction moves by more than this share of itself: G′ is
 // then good to about this much of R·T.
 inline constexpr double kSiteRelativeStep = 1e-11;
+// A step below this share that no longer shrinks by kStallRatio has reached
+// the rounding of the bordered system: a fraction of 1e-9 beside fractions
+// near 1 moves by their rounding, some 1e-8 of itself, back and forth.
+inline constexpr double kSiteStalled = 1e-2;
 // A step whose predicted fall in g is below this share of |g| + R·T is in
 // the rounding of g (about 1e-16 of it, summed over a few dozen terms): it is
 // taken whole rather than halved against noise.
 inline constexpr double kSiteEnergyRounding = 1e-13;
+// A fraction below this moves by its logarithm (y·e^(Δy/y)), not by Δy:
+// its entropy then rules its energy, and Newton's step in ln y lands on
+// the balance at once where a step in y would stop short of 0 a
+// hundredfold at a time.
+inline constexpr double kSiteLogarithmicBelow = 1e-3;
+// ... by at most this much of its logarithm in one step (a factor 1e-10),
+// so that a fraction whose balance lies below the smallest double steps
+// down to it rather than to 0, where it would leave the bordered system
+// singular.
+inline constexpr double kSiteMostLogarithmicFall = 23.0;
 // A step is halved at most this many times before the search ends there.
 inline constexpr int kSiteHalvings = 40;
 // The entropy's curvature is added to a Hessian not positive along its step

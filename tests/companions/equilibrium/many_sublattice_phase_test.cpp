@@ -193,3 +193,35 @@ TEST(ManySublatticePhase, ClosedFormsOfIdealMixingAndOfVacanciesThatAreNoAtoms) 
 }
 
 }  // namespace
+
+// The envelope asks a phase's G along its grid in order, each composition
+// starting from the last one's minimum, fractions falling many decades
+// towards the ends. Every point of the sweep must be the minimum a search
+// without that history finds.
+void expect_sweep_finds_each_minimum(const char* name, double T) {
+  std::vector<double> xs;
+  for (double x = 1e-12; x < 1e-3; x *= 10.0) xs.push_back(x);
+  for (int i = 1; i < 100; ++i) xs.push_back(i / 100.0);
+  for (double x = 1e-3; x > 1e-12; x /= 10.0) xs.push_back(1.0 - x);
+  const ManySublatticePhase phase(description(name), "A", "B");
+  const auto sweep = phase.energy_at(T);
+  for (double x : xs) {
+    SCOPED_TRACE(std::string(name) + " x=" + std::to_string(x) + " T=" + std::to_string(T));
+    expect_relative(sweep->G(x, 1.0 - x), phase.energy_at(T)->G(x, 1.0 - x), 1e-11);
+  }
+}
+
+TEST(ManySublatticePhase, ASweepAlongXFindsWhatEachCompositionFindsAlone) {
+  expect_sweep_finds_each_minimum("LAVES", 300.0);
+  expect_sweep_finds_each_minimum("MAG", 400.0);
+  expect_sweep_finds_each_minimum("ORD", 1500.0);
+}
+
+// Strong ordering on four sublattices (L1₂ and L1₀ below the disordered
+// state): today the sweep and the lone search disagree by up to 400 J/mol
+// at some twenty compositions, each having missed the other's basin. Kept
+// here, disabled, until the search finds every ordering.
+TEST(ManySublatticePhase, DISABLED_ASweepFindsEveryOrderingOfFourSublattices) {
+  expect_sweep_finds_each_minimum("ORD", 300.0);
+  expect_sweep_finds_each_minimum("ORD", 900.0);
+}
