@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "cli/input_error.h"
 #include "equilibrium/phase_mapping.h"
 #include "equilibrium/binary_selection.h"
 #include "map/grid_limits.h"
@@ -74,9 +75,18 @@ py::list invariants(const equilibrium::PhaseMap& map) {
   return list;
 }
 
+// Whether the program would name the phases in its warnings: a database's
+// map, or an answer file's phases named with --names; it numbers them else.
+bool by_name(const equilibrium::PhaseMap& map) {
+  if (!map.elements.empty()) return true;
+  for (std::size_t k = 0; k < map.system.phases.size(); ++k)
+    if (map.system.phases[k].name != "phase " + std::to_string(k + 1)) return true;
+  return false;
+}
+
 std::vector<std::string> incomplete_messages(const equilibrium::PhaseMap& map) {
   std::vector<std::string> messages = mapcli::left_out_warnings(map);
-  for (std::string& warning : mapcli::unsolved_warnings(map, true)) messages.push_back(std::move(warning));
+  for (std::string& warning : mapcli::unsolved_warnings(map, by_name(map))) messages.push_back(std::move(warning));
   return messages;
 }
 
@@ -88,7 +98,8 @@ equilibrium::Grid asked_grid(const SystemHandle& system, const py::object& T, do
   const auto values = py::cast<std::vector<double>>(T);
   if (values.size() != 2 && values.size() != 3)
     throw cli::InputError(system.input, "T: give (first, last) or (first, last, step)");
-  const cli::Units units{.celsius = celsius};
+  cli::Units units;
+  units.celsius = celsius;
   return mapcli::checked_grid({units.kelvin(values[0]), units.kelvin(values[1]), values.size() == 3 ? values[2] : step},
                               system.input, 0);
 }

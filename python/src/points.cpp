@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "cli/command_line.h"
 #include "equilibrium/alloy_path.h"
 #include "equilibrium/lower_envelope.h"
 #include "equilibrium/phase_mapping.h"
@@ -134,7 +135,8 @@ struct Alloy {
 
 Alloy alloy_of(py::handle system_or_map, double x, bool celsius, bool wt,
                const std::optional<std::pair<double, double>>& masses) {
-  Alloy alloy{map_of(system_or_map)};
+  Alloy alloy;
+  alloy.map = map_of(system_or_map);
   alloy.units = units_of(*alloy.map, celsius, wt, masses);
   alloy.x = mapcli::checked_x("x", x, alloy.units);
   return alloy;

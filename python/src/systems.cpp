@@ -19,6 +19,11 @@ namespace pybinding {
 
 namespace {
 
+// A str or an os.PathLike, as Python's own file functions take.
+std::string path_text(const py::object& path) {
+  return py::cast<std::string>(py::module_::import("os").attr("fspath")(path));
+}
+
 // Python's name for a system given in its own values, in messages.
 const std::string kPythonInput = "<python>";
 
@@ -89,7 +94,7 @@ equilibrium::Linear linear(const py::handle& pair, const std::string& what) {
   return {values[0], values[1]};
 }
 
-std::shared_ptr<SystemHandle> python_system(const py::list& phases, const std::pair<int, int>& range) {
+std::shared_ptr<SystemHandle> python_system(const py::sequence& phases, const std::pair<int, int>& range) {
   auto handle = std::make_shared<SystemHandle>();
   handle->input = kPythonInput;
   if (phases.empty()) throw cli::InputError(kPythonInput, "no phases: a map needs one at least");
@@ -105,7 +110,7 @@ std::shared_ptr<SystemHandle> python_system(const py::list& phases, const std::p
     phase.GA = linear(spec["GA"], what + " GA");
     phase.GB = linear(spec["GB"], what + " GB");
     if (spec.contains("L")) {
-      const py::list terms = py::cast<py::list>(spec["L"]);
+      const py::sequence terms = py::cast<py::sequence>(spec["L"]);
       if (terms.size() > 3) throw cli::InputError(kPythonInput, what + ": L holds at most three terms");
       for (std::size_t t = 0; t < terms.size(); ++t) phase.L[t] = linear(terms[t], what + " L");
     }
@@ -196,7 +201,10 @@ T is the range (K) a map covers when none is asked.
 
   module.def(
       "AnswerFile",
-      [](const std::string& path) { return answer_file(cli::input_name(path), mapcli::read_whole_file(path)); },
+      [](const py::object& file) {
+        const std::string path = path_text(file);
+        return answer_file(cli::input_name(path), mapcli::read_whole_file(path));
+      },
       py::arg("path"), R"doc(
 The system of one of phasediagram's answer files, read by the program's rules.
 Phases are named "phase N"; the first is the liquid.
@@ -212,7 +220,8 @@ Database(path, pressure=101325, strict=False): strict makes the reader's
 warnings faults. Raises DatabaseError with the reader's messages, one
 "FILE:LINE: what is wrong" a line.
 )doc")
-      .def(py::init([](const std::string& path, double pressure, bool strict) {
+      .def(py::init([](const py::object& file, double pressure, bool strict) {
+             const std::string path = path_text(file);
              return read_database(cli::input_name(path), mapcli::read_whole_file(path), pressure, strict);
            }),
            py::arg("path"), py::arg("pressure") = 101325.0, py::arg("strict") = false)
