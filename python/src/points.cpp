@@ -4,9 +4,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,11 @@ py::dict points(py::handle system_or_map, const Doubles& T_in, const Doubles& x_
     py::gil_scoped_release unlocked;
     equilibrium::EnvelopeSolver solver(map->system);
     const equilibrium::PointCalculator calculator(solver, map->invariants);
-    for (std::size_t k = 0; k < n; ++k) results[k] = calculator.at(T[k], x[k], phases_asked);
+    // Taken T by T, so that each temperature's envelope is made once.
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return T[a] < T[b]; });
+    for (const std::size_t k : order) results[k] = calculator.at(T[k], x[k], phases_asked);
   }
 
   const auto shape3 = std::vector<py::ssize_t>{py::ssize_t(n), py::ssize_t(kMostPhases)};
