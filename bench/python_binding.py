@@ -54,8 +54,12 @@ with tempfile.TemporaryDirectory() as folder:
         assert from_python() == out.read_text()
         print(f"{name:<22}{program:>12.4f}{python:>12.4f}{python / program:>8.3f}")
 
-m = pd.map(pd.Database(str(source / "examples/databases/pbsn.tdb")).binary("PB", "SN"))
 x = np.linspace(0, 1, 100)
 T = np.linspace(400, 600, 100)[:, None]
-points = best(lambda: pd.equilibrium(m, T, x))
-print(f"10,000 broadcast points (100 T x 100 x): {points:.4f} s")
+for name, system in [
+    ("pb-sn-eutectic.txt", pd.AnswerFile(source / "examples/pb-sn-eutectic.txt")),
+    ("pbsn.tdb PB-SN", pd.Database(str(source / "examples/databases/pbsn.tdb")).binary("PB", "SN")),
+]:
+    m = pd.map(system)
+    points = best(lambda: pd.equilibrium(m, T, x))
+    print(f"10,000 broadcast points (100 T x 100 x), {name}: {points:.4f} s")
