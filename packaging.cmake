@@ -1,6 +1,7 @@
 # Installation and the Debian package: the programs into bin/, their manual
 # pages into share/man/man1/, the example answer files and their README into
-# share/doc/phasediagram/.
+# share/doc/phasediagram/, and the Python module, where it is built, into
+# Debian's Python 3 (python/CMakeLists.txt).
 include(GNUInstallDirs)
 
 foreach(program phasediagram phasediagram-map phasediagram-plot)
@@ -30,4 +31,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The library dependencies are read off the programs by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs need no Python; the module needs Python 3 and NumPy to load.
+if(TARGET _phasediagram)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3, python3-numpy")
+endif()
 include(CPack)

@@ -20,10 +20,11 @@ declare -A allowed=(
   [companions/cli]="equilibrium tdb results files map_files textio"
   [companions/map]="cli equilibrium tdb results files map_files textio"
   [companions/plot]="cli equilibrium tdb results files map_files"
+  [python/src]="cli equilibrium tdb results files map_files map plot textio"
 )
 
 status=0
-for folder in program/* companions/*; do
+for folder in program/* companions/* python/src; do
   [ -d "$folder" ] || continue
   if [[ ! -v allowed[$folder] ]]; then
     echo "$folder: not in the layer table of $0" >&2

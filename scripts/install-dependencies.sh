@@ -7,14 +7,15 @@
 #
 #   program  what building phasediagram itself needs
 #   tests    the program, the companions phasediagram-map and
-#            phasediagram-plot, the tests and the benchmarks (the default)
+#            phasediagram-plot, the Python module, the tests and the
+#            benchmarks (the default)
 #   ci       all of that, and the tools of .ci/run: valgrind, the sanitizers'
 #            and fuzzers' clang, the Debian package tools, mandoc, pdftotext
 set -euo pipefail
 
 program=(g++ make cmake)
 companions=(nlohmann-json3-dev libcli11-dev pkg-config libcairo2-dev fonts-dejavu-core libboost-dev)
-tests=(libgtest-dev libgmock-dev libbenchmark-dev util-linux poppler-utils)
+tests=(libgtest-dev libgmock-dev libbenchmark-dev util-linux poppler-utils pybind11-dev python3-dev python3-numpy python3-pytest)
 ci=(valgrind clang clang-format libclang-rt-14-dev dpkg-dev file mandoc)
 
 case "${1:-tests}" in

@@ -71,6 +71,17 @@ double two_phase_Cp(const PhaseModel& model_a, const PhaseModel& model_b, const 
 PointCalculator::PointCalculator(EnvelopeSolver& solver, std::span<const Invariant> invariants)
     : solver_(solver), phases_(solver.models()), invariants_(invariants) {}
 
+const Envelope& PointCalculator::envelope_at(double T) const {
+  if (!last_envelope_ || last_envelope_->first != T) last_envelope_.emplace(T, solver_.at(T));
+  return last_envelope_->second;
+}
+
+std::array<int, 2> PointCalculator::stable_pure_phases(double T) const {
+  if (!last_pure_ || last_pure_->first != T)
+    last_pure_.emplace(T, std::array<int, 2>{stable_pure_phase(T, 0.0), stable_pure_phase(T, 1.0)});
+  return last_pure_->second;
+}
+
 int PointCalculator::stable_pure_phase(double T, double x) const {
   int best = 1;
   for (std::size_t p = 1; p < phases_.size(); ++p)
@@ -105,7 +116,7 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
   PointEquilibrium point;
   point.T = T;
   point.x = x;
-  point.reference = reference.value_or(std::array<int, 2>{stable_pure_phase(T, 0.0), stable_pure_phase(T, 1.0)});
+  point.reference = reference.value_or(stable_pure_phases(T));
   const auto state = [&](int phase, double at_x) { return phases_[std::size_t(phase - 1)]->state_at(at_x, T); };
 
   std::vector<PhaseState> states;
@@ -116,7 +127,7 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
       states.push_back(state(invariant->phases[k], invariant->compositions[k]));
     }
   } else {
-    point.phases = phases_at(solver_.at(T), x);
+    point.phases = phases_at(envelope_at(T), x);
     for (const PhaseAtPoint& p : point.phases) states.push_back(state(p.phase, p.x));
   }
   for (std::size_t k = 0; k < states.size(); ++k) point.phases[k].properties = properties_of(states[k], T);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "equilibrium/lower_envelope.h"
@@ -83,6 +84,13 @@ class PointCalculator {
   EnvelopeSolver& solver_;
   const PhaseModels& phases_;
   std::span<const Invariant> invariants_;
+  // The envelope of the temperature asked last: points along x at one T (an
+  // activity curve, a grid of points taken T by T) make it once.
+  mutable std::optional<std::pair<double, Envelope>> last_envelope_;
+  const Envelope& envelope_at(double T) const;
+  // Likewise the phases of pure A and pure B stable at the temperature asked last.
+  mutable std::optional<std::pair<double, std::array<int, 2>>> last_pure_;
+  std::array<int, 2> stable_pure_phases(double T) const;
 };
 
 }  // namespace equilibrium

@@ -5,15 +5,11 @@
 
 namespace mapcli {
 
-namespace {
-
-// The solid is whatever the remaining liquid is not: its mass share follows
-// from the liquid's, whose composition the row gives.
 double solid_amount(const equilibrium::ScheilRow& row, double x, const cli::Units& units) {
+  // The solid is whatever the remaining liquid is not: its mass share follows
+  // from the liquid's, whose composition the row gives.
   return 1.0 - units.amount(1.0 - row.solid_fraction, row.x_liquid, x);
 }
-
-}  // namespace
 
 std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system, double x,
                           bool by_name, const cli::Units& units) {

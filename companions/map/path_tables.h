@@ -21,6 +21,10 @@ std::string fractions_csv(const std::vector<equilibrium::PathRow>& rows, const e
 std::string fractions_text(const std::vector<equilibrium::PathRow>& rows, const equilibrium::System& system, double x,
                            const cli::Units& units);
 
+// The solid's share of a Scheil row of the alloy x, in the amount `units`
+// take (its mass share with weight percent).
+double solid_amount(const equilibrium::ScheilRow& row, double x, const cli::Units& units);
+
 // T,x_liquid,solid_mole_fraction,solid_phase,rest_freezes (the solid's
 // solid_mass_fraction in weight percent); solid_phase empty
 // above the liquidus and on the last row, rest_freezes 1 on the last row

@@ -49,22 +49,6 @@ double checked_composition(const std::string& option, const std::string& text, c
   return units.mole_fraction(value);
 }
 
-double checked_kelvin(const std::string& option, double T, const equilibrium::Grid& grid, const cli::Units& units) {
-  const double kelvin = units.kelvin(T);
-  if (kelvin < grid.from || kelvin > grid.to)
-    throw cli::UsageError(option + ": " + readable(T, 10) + " " + units.T_unit() + " is outside the map's range, " +
-                          readable(units.temperature(grid.from), 10) + " to " +
-                          readable(units.temperature(grid.to), 10) + " " + units.T_unit());
-  return kelvin;
-}
-
-double checked_x(const std::string& option, double value, const cli::Units& units) {
-  if (value < 0.0 || value > units.largest_composition())
-    throw cli::UsageError(option + ": the composition " + readable(value, 10) + " " + units.x_unit() +
-                          " is outside 0 to " + shortest(units.largest_composition()));
-  return units.mole_fraction(value);
-}
-
 // The points of one --at: a point, or a series in T or in x (or both).
 std::vector<Point> checked_points(const std::string& text, const equilibrium::Grid& grid, const cli::Units& units) {
   const std::vector<std::string> parts =
@@ -133,6 +117,22 @@ std::array<int, 2> checked_reference(const std::string& text, const equilibrium:
 }
 
 }  // namespace
+
+double checked_kelvin(const std::string& option, double T, const equilibrium::Grid& grid, const cli::Units& units) {
+  const double kelvin = units.kelvin(T);
+  if (kelvin < grid.from || kelvin > grid.to)
+    throw cli::UsageError(option + ": " + readable(T, 10) + " " + units.T_unit() + " is outside the map's range, " +
+                          readable(units.temperature(grid.from), 10) + " to " +
+                          readable(units.temperature(grid.to), 10) + " " + units.T_unit());
+  return kelvin;
+}
+
+double checked_x(const std::string& option, double value, const cli::Units& units) {
+  if (value < 0.0 || value > units.largest_composition())
+    throw cli::UsageError(option + ": the composition " + readable(value, 10) + " " + units.x_unit() +
+                          " is outside 0 to " + shortest(units.largest_composition()));
+  return units.mole_fraction(value);
+}
 
 void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
                      const cli::Units& units) {

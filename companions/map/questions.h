@@ -38,6 +38,13 @@ struct Answer {
 void check_questions(const Questions& questions, const equilibrium::System& system, const equilibrium::Grid& grid,
                      const cli::Units& units);
 
+// T (in `units`) as kelvin, or a cli::UsageError naming `option` when it lies
+// outside the grid.
+double checked_kelvin(const std::string& option, double T, const equilibrium::Grid& grid, const cli::Units& units);
+// A composition (in `units`) as a mole fraction, or a cli::UsageError naming
+// `option` when it lies outside 0 to 1 (or 0 to 100 wt%).
+double checked_x(const std::string& option, double value, const cli::Units& units);
+
 Answer answer_questions(const Questions& questions, const equilibrium::PhaseMap& map, bool by_name,
                         const cli::Units& units);
 
