@@ -244,7 +244,7 @@ struct EnvelopeSolver::Trouble {
 
 bool EnvelopeSolver::assemble(const Curves& at, Envelope& envelope, std::vector<double>& list) {
   const double eps = sample(at, envelope.T);
-  const std::vector<Candidate> candidates = lower_hull(at, eps);
+  const std::vector<Candidate> candidates = lower_hull(eps);
   if (hull_.empty()) return true;
   Trouble trouble{list};
   refine_segments(at, candidates, eps, envelope, trouble);
@@ -324,7 +324,7 @@ double EnvelopeSolver::tolerance_in_play(const Curves& at, double T) const {
   return kRelativeEnergyTolerance * std::max(largest, 1.0);
 }
 
-std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(const Curves& at, double eps) {
+std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(double eps) {
   const std::size_t m = points_.size();
   const auto lowest_g = [&](std::size_t i) { return reduced_[std::size_t(lowest_[i]) * m + i]; };
   hull_.clear();
@@ -356,16 +356,8 @@ std::vector<EnvelopeSolver::Candidate> EnvelopeSolver::lower_hull(const Curves& 
       depth = std::max(depth, reduced_[std::size_t(pa) * m + i] - (lowest_g(a) + t * (lowest_g(b) - lowest_g(a))));
     }
     // A gap near its critical point bulges by far less than the energies'
-    // tolerance; Newton's method tells a real gap from rounding. Closer
-    // still, a few degrees below the top of a gap a few thousandths wide,
-    // the bulge falls below any tolerance, but the curve is still concave
-    // at a sample inside it: that is no rounding.
-    const auto concave_inside = [&] {
-      for (std::size_t i = a + 1; i < b; ++i)
-        if (at[std::size_t(pa)]->G_2(points_[i]) < 0.0) return true;
-      return false;
-    };
-    if (depth > kBulgeOfTolerance * eps || (depth > 0.0 && concave_inside())) candidates.push_back({pa, pa, a, b});
+    // tolerance; Newton's method tells a real gap from rounding.
+    if (depth > kBulgeOfTolerance * eps) candidates.push_back({pa, pa, a, b});
   }
   return candidates;
 }

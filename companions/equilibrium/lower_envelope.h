@@ -68,7 +68,7 @@ class EnvelopeSolver {
   double tolerance_in_play(const Curves& at, double T) const;
   // Step 2: the lower convex hull of the lowest energies, and the two-phase
   // segments between its vertices.
-  std::vector<Candidate> lower_hull(const Curves& at, double eps);
+  std::vector<Candidate> lower_hull(double eps);
   // Step 3: each segment refined to its common tangent, into the envelope.
   void refine_segments(const Curves& at, const std::vector<Candidate>& candidates, double eps, Envelope& envelope,
                        Trouble& trouble) const;
