@@ -211,13 +211,6 @@ std::optional<PointInTx> solve_critical(const PhaseModel& phase, double T, doubl
       });
 }
 
-// Method: Newton's method in (T, x) on G_a − G_b = 0 and G_a′ − G_b′ = 0.
-// At the solution the first equation's x-derivative vanishes, so its
-// temperature derivative (the difference of the entropies) carries the step.
-// Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
-// A compound melts at its point: G_a = G_b there, Newton's method in T alone,
-// and so does a phase whose span ends short of x = 0 or 1 where Newton's
-// method in (T, x) runs past that end from a start near it.
 namespace {
 
 // Where G_a = G_b at the one composition x_p, by Newton's method in T alone.
@@ -239,6 +232,13 @@ std::optional<PointInTx> congruent_at(const PhaseModel& a, const PhaseModel& b, 
 
 }  // namespace
 
+// Method: Newton's method in (T, x) on G_a − G_b = 0 and G_a′ − G_b′ = 0.
+// At the solution the first equation's x-derivative vanishes, so its
+// temperature derivative (the difference of the entropies) carries the step.
+// Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
+// A compound melts at its point: G_a = G_b there, Newton's method in T alone,
+// and so does a phase whose span ends short of x = 0 or 1 where Newton's
+// method in (T, x) runs past that end from a start near it.
 std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& b, double T, double x) {
   std::optional<double> point = a.curve_at(T)->point();
   if (!point) point = b.curve_at(T)->point();
