@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "equilibrium/span_logit.h"
 #include "equilibrium/tolerances.h"
 
 namespace equilibrium {
@@ -15,7 +17,13 @@ namespace equilibrium {
 //   Δu_b = ((1−x_a)·F1 + x_a·F2) / (S_b·(x_a − x_b)),
 // F1, F2 the differences of μA and μB. A step is cut to at most 2 in u, so a
 // start inside a spinodal region cannot throw the iterate to the far end.
-// Special cases: a zero curvature or coinciding compositions make the system
+// A phase whose span stops short of x = 0 or 1 ((A)2(A,B)1 ends at 1/3)
+// moves in the logit of x within its span instead, with S scaled by
+// dx/dv = (x − lo)(hi − x)/(hi − lo), so that no step leaves the span.
+// Special cases: a tie-line whose end comes within kSpanEndRounding of such
+// an inner end is taken from that end: the phase's minor site fraction has
+// rounded away there, and the tangent runs from the end member's point, as
+// from a compound's. A zero curvature or coinciding compositions make the system
 // singular: no result. A pair that ends within 1e-9 of each other is no
 // tangent either (the trivial solution of a phase against itself).
 // A compound held at its point x_p (PhaseCurve::point) takes no unknown: the
@@ -36,11 +44,9 @@ namespace {
 
 constexpr double kMaxStep = 2.0;
 
-// The composition of `curve` whose tangent passes through `point`'s G at its point.
-std::optional<Composition> tangent_to_point(const PhaseCurve& curve, const PhaseCurve& point, double x) {
+// The composition of `curve` whose tangent passes through (x_p, G_p).
+std::optional<Composition> tangent_to_point(const PhaseCurve& curve, double x_p, double G_p, double x) {
   if (!(x > 0.0 && x < 1.0)) return std::nullopt;
-  const double x_p = *point.point();
-  const double G_p = point.G(Composition::from_x(x_p));
   const double relative_weight = curve.keeps_minor_fraction() ? kMinorFractionWeight : 0.0;
   Composition c = Composition::from_x(x);
   double u = c.logit();
@@ -68,6 +74,21 @@ std::optional<Composition> tangent_to_point(const PhaseCurve& curve, const Phase
   return std::nullopt;
 }
 
+std::optional<Composition> tangent_to_point(const PhaseCurve& curve, const PhaseCurve& point, double x) {
+  const double x_p = *point.point();
+  return tangent_to_point(curve, x_p, point.G(Composition::from_x(x_p)), x);
+}
+
+// The tangent from `held`'s end at x_end (where its minor site fraction
+// rounded away) to `other`, from x_other; `held_is_a` tells the order.
+std::optional<TangentPair> tangent_from_end(const PhaseCurve& held, double x_end, const PhaseCurve& other,
+                                            double x_other, bool held_is_a) {
+  const auto c = tangent_to_point(other, x_end, SpanLogit::G_at_end(held, x_end), x_other);
+  if (!c || std::fabs(c->x - x_end) < kTrivialTangent) return std::nullopt;
+  if (held_is_a) return TangentPair{x_end, c->x, 1.0 - x_end, c->y};
+  return TangentPair{c->x, x_end, c->y, 1.0 - x_end};
+}
+
 }  // namespace
 
 std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const PhaseCurve& b, double x_a, double x_b) {
@@ -86,18 +107,22 @@ std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const Phas
     return TangentPair{x_p, c->x, 1.0 - x_p, c->y};
   }
   if (!(x_a > 0.0 && x_a < 1.0 && x_b > 0.0 && x_b < 1.0)) return std::nullopt;
+  const SpanLogit span_a(a), span_b(b);
   Composition ca = Composition::from_x(x_a);
   Composition cb = Composition::from_x(x_b);
-  double u_a = ca.logit();
-  double u_b = cb.logit();
+  // A start on or past an inner end is moved just inside it.
+  ca = Composition::from_x(span_a.inside(ca.x));
+  cb = Composition::from_x(span_b.inside(cb.x));
+  double u_a = span_a.of(ca);
+  double u_b = span_b.of(cb);
   constexpr int kMaxSteps = 400;
   const double kRelativeWeight = a.keeps_minor_fraction() && b.keeps_minor_fraction() ? kMinorFractionWeight : 0.0;
   double previous_move = 1.0;
   for (int step = 0; step < kMaxSteps; ++step) {
     const double F1 = a.mu_A(ca) - b.mu_A(cb);
     const double F2 = a.mu_B(ca) - b.mu_B(cb);
-    const double Sa = a.scaled_curvature(ca);
-    const double Sb = b.scaled_curvature(cb);
+    const double Sa = span_a.curvature(a, ca);
+    const double Sb = span_b.curvature(b, cb);
     const double separation = ca.x - cb.x;
     if (Sa == 0.0 || Sb == 0.0 || separation == 0.0) return std::nullopt;
     double du_a = (cb.y * F1 + cb.x * F2) / (Sa * separation);
@@ -111,8 +136,13 @@ std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const Phas
     }
     u_a += du_a;
     u_b += du_b;
-    const Composition na = Composition::from_logit(u_a);
-    const Composition nb = Composition::from_logit(u_b);
+    const Composition na = span_a.at(u_a);
+    const Composition nb = span_b.at(u_b);
+    // The tie-line's end is closer to an inner end of a phase's span than a
+    // double tells (a site fraction of 1 − 1e-17): that phase is at its end,
+    // and the tangent runs from there.
+    if (span_a.at_inner_end(na.x)) return tangent_from_end(a, span_a.end(na.x), b, cb.x, true);
+    if (span_b.at_inner_end(nb.x)) return tangent_from_end(b, span_b.end(nb.x), a, ca.x, false);
     // A step in u is a relative step of the minor fraction: near an end it
     // counts, so that a solubility of 1e-100 is not taken for converged
     // because it moves by less than 1e-15.

@@ -8,6 +8,7 @@
 
 #include "equilibrium/invariant_kind.h"
 #include "equilibrium/invariant_solver.h"
+#include "equilibrium/span_logit.h"
 #include "equilibrium/tolerances.h"
 
 // Method: where the sequence of stable phases along x differs between two
@@ -182,6 +183,22 @@ bool only_at_ends(const std::vector<Shape>& shapes) {
   return true;
 }
 
+// Whether composition k + 1 of a three-phase solution lies beyond
+// composition k by more than kDistinctCompositions of the distance to the
+// nearer pure component (at most 1/2 of it counts): two solids that each
+// dissolve 1e-10 of B are two compositions, while two phases fallen onto
+// one tangent differ only by the solver's rounding. Near x = 1 the
+// complements tell the rise.
+bool rises(const ThreePhasePoint& point, std::size_t k) {
+  const double x_a = point.x[k], x_b = point.x[k + 1];
+  const double y_a = point.y[k], y_b = point.y[k + 1];
+  const double to_nearer_end = std::min({std::max(x_a, x_b), std::max(y_a, y_b), 0.5});
+  const double rise = x_b < 0.5 ? x_b - x_a : y_a - y_b;
+  return rise > kDistinctCompositions * 2.0 * to_nearer_end;
+}
+
+bool in_order(const ThreePhasePoint& point) { return rises(point, 0) && rises(point, 1); }
+
 class EventFinder {
  public:
   EventFinder(EnvelopeSolver& solver, std::vector<Invariant>& found, const Grid& grid)
@@ -295,9 +312,7 @@ class EventFinder {
     const auto three = [&](std::array<int, 3> phases, std::array<double, 3> x, MiddlePhase middle) {
       const auto point = solve_three_phase(solver_.models(), {phases[0] - 1, phases[1] - 1, phases[2] - 1},
                                            0.5 * (lower.T + upper.T), x);
-      if (!point || !within(point->T) || !(point->x[1] - point->x[0] > kDistinctCompositions) ||
-          !(point->x[2] - point->x[1] > kDistinctCompositions))
-        return;
+      if (!point || !within(point->T) || !in_order(*point)) return;
       Invariant invariant = named(point->T, {phases.begin(), phases.end()}, {point->x.begin(), point->x.end()}, middle);
       if (undercut(point->T, invariant.phases, invariant.compositions, {point->y.begin(), point->y.end()})) return;
       complete(invariant, point->y);
@@ -432,14 +447,16 @@ class EventFinder {
   // Whether no phase lies below the line of the chemical potentials at T
   // by more than the energy tolerance: a solution that some phase undercuts
   // is a metastable equilibrium, not the map's. The potentials are those of
-  // the first of the phases that is a curve (a compound's slope says
-  // nothing), with its complement to the digits the solver kept.
+  // the first of the phases that is a curve away from its span's inner ends
+  // (a compound's slope, or one at such an end, says nothing), with its
+  // complement to the digits the solver kept.
   bool undercut(double T, const std::vector<int>& phases, const std::vector<double>& x,
                 const std::vector<double>& y) const {
     for (std::size_t k = 0; k < phases.size(); ++k) {
       const PhaseModel& model = *solver_.models()[std::size_t(phases[k] - 1)];
       const auto curve = model.curve_at(T);
-      if (curve->point()) continue;
+      // A phase at an inner end of its span has an infinite slope there.
+      if (curve->point() || SpanLogit(*curve).at_inner_end(x[k])) continue;
       Composition c = Composition::from_x(x[k]);
       if (k < y.size() && x[k] > 0.5) {
         c.y = y[k];
@@ -476,9 +493,7 @@ class EventFinder {
       const std::array<int, 3> phases{longer.phases[middle - 1], longer.phases[middle], longer.phases[middle + 1]};
       const std::array<double, 3> start{left.x_a, 0.5 * (left.x_b + right.x_a), right.x_b};
       const auto point = solve_three_phase(solver_.models(), {phases[0] - 1, phases[1] - 1, phases[2] - 1}, T0, start);
-      if (!point || !within(point->T) || !(point->x[1] - point->x[0] > kDistinctCompositions) ||
-          !(point->x[2] - point->x[1] > kDistinctCompositions))
-        return std::nullopt;
+      if (!point || !within(point->T) || !in_order(*point)) return std::nullopt;
       Invariant invariant = named(point->T, {phases.begin(), phases.end()}, {point->x.begin(), point->x.end()},
                                   shape.upper_longer ? MiddlePhase::Above : MiddlePhase::Below);
       if (undercut(point->T, invariant.phases, invariant.compositions, {point->y.begin(), point->y.end()}))

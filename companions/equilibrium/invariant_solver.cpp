@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "equilibrium/invariant_kind.h"
 #include "equilibrium/phase_curve.h"
+#include "equilibrium/span_logit.h"
 #include "equilibrium/tolerances.h"
 
 namespace equilibrium {
@@ -84,7 +86,9 @@ std::optional<PointInTx> newton_in_T_x(double T, double x, Evaluate evaluate) {
 // phase's line at x_p, (1−x_p)·μA + x_p·μB, equal to its G, and its own
 // composition held. A compound in the middle is solved on its parabola and
 // given at its point. Only a whole Newton step counts for convergence: a cut
-// one is small because it was cut.
+// one is small because it was cut. A phase whose span stops short of x = 0
+// or 1 moves in the logit within its span (span_logit.h), and an outer one
+// that comes within a rounding of such an end is held there as a compound.
 // Accuracy: iterates until T moves by less than 1e-10 K and every composition
 // by less than 1e-14, or the steps stop shrinking at the residuals' rounding
 // (below 1e-5 K and 1e-9).
@@ -94,13 +98,22 @@ std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, cons
   // A start that rounded to a pure component (a phase that hardly dissolves
   // the other) begins as far out as a double can tell from it.
   constexpr double kOuterLogit = 37.0;
+  // The composition of each phase that is a point, if it is one, and the
+  // span each moves in.
+  std::array<std::optional<double>, 3> compound_at{};
+  std::vector<SpanLogit> spans;
+  for (int k = 0; k < 3; ++k) {
+    const std::unique_ptr<const PhaseCurve> curve = models[phases[k]]->curve_at(T);
+    compound_at[std::size_t(k)] = curve->point();
+    spans.emplace_back(*curve);
+  }
   for (int k = 0; k < 3; ++k) {
     if (!(x[k] >= 0.0 && x[k] <= 1.0)) return std::nullopt;
-    u[k] = x[k] == 0.0 ? -kOuterLogit : x[k] == 1.0 ? kOuterLogit : Composition::from_x(x[k]).logit();
+    if (spans[k].whole())
+      u[k] = x[k] == 0.0 ? -kOuterLogit : x[k] == 1.0 ? kOuterLogit : Composition::from_x(x[k]).logit();
+    else
+      u[k] = spans[k].of(Composition::from_x(spans[k].inside(x[k])));
   }
-  // The composition of each phase that is a point, if it is one.
-  std::array<std::optional<double>, 3> compound_at{};
-  for (int k = 0; k < 3; ++k) compound_at[std::size_t(k)] = models[phases[k]]->curve_at(T)->point();
   // A step in u is a relative step of the minor fraction, which counts near
   // an end where every curve keeps it (PhaseCurve::keeps_minor_fraction).
   double relative_weight = kMinorFractionWeight;
@@ -111,13 +124,13 @@ std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, cons
     std::array<Composition, 3> c;
     std::array<std::unique_ptr<const PhaseCurve>, 3> at, slope;
     for (int k = 0; k < 3; ++k) {
-      c[k] = Composition::from_logit(u[k]);
+      c[k] = spans[k].at(u[k]);
       at[k] = models[phases[k]]->curve_at(T);
       slope[k] = models[phases[k]]->slope_at(T);
     }
     std::array<double, 3> S{}, muA{}, muB{}, muA_T{}, muB_T{};
     for (int k = 0; k < 3; ++k) {
-      S[k] = at[k]->scaled_curvature(c[k]);
+      S[k] = spans[k].curvature(*at[k], c[k]);
       muA[k] = at[k]->mu_A(c[k]);
       muB[k] = at[k]->mu_B(c[k]);
       muA_T[k] = slope[k]->mu_A(c[k]);
@@ -161,8 +174,11 @@ std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, cons
     double moved = 0.0;
     for (int k = 0; k < 3; ++k) {
       u[k] += scale * delta[k + 1];
-      moved = std::max({moved, std::fabs(Composition::from_logit(u[k]).x - c[k].x),
-                        relative_weight * std::fabs(scale * delta[k + 1])});
+      const double next = spans[k].at(u[k]).x;
+      moved = std::max({moved, std::fabs(next - c[k].x), relative_weight * std::fabs(scale * delta[k + 1])});
+      // An outer phase that reached an inner end of its span, where its
+      // minor site fraction rounded away, is held there as a compound is.
+      if (k != 1 && !compound_at[k] && spans[k].at_inner_end(next)) compound_at[k] = spans[k].end(next);
     }
     if (!std::isfinite(T)) return std::nullopt;
     const double size = std::max(std::fabs(scale * delta[0]) * kKelvinInX, moved);
@@ -171,8 +187,7 @@ std::optional<ThreePhasePoint> solve_three_phase(const PhaseModels& models, cons
     if (done) {
       ThreePhasePoint point{T, {}};
       for (int k = 0; k < 3; ++k) {
-        const Composition solved =
-            compound_at[k] ? Composition::from_x(*compound_at[k]) : Composition::from_logit(u[k]);
+        const Composition solved = compound_at[k] ? Composition::from_x(*compound_at[k]) : spans[k].at(u[k]);
         point.x[k] = solved.x;
         point.y[k] = solved.y;
       }
@@ -196,30 +211,39 @@ std::optional<PointInTx> solve_critical(const PhaseModel& phase, double T, doubl
       });
 }
 
+namespace {
+
+// Where G_a = G_b at the one composition x_p, by Newton's method in T alone.
+std::optional<PointInTx> congruent_at(const PhaseModel& a, const PhaseModel& b, double T, double x_p) {
+  const Composition held = Composition::from_x(x_p);
+  double previous = 1.0;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const double difference = a.curve_at(T)->G(held) - b.curve_at(T)->G(held);
+    const double slope = a.slope_at(T)->G(held) - b.slope_at(T)->G(held);
+    const double dT = std::clamp(-difference / slope, -50.0, 50.0);
+    if (!std::isfinite(dT)) return std::nullopt;
+    T += dT;
+    const double size = std::fabs(dT) * kKelvinInX;
+    if (converged(size, previous)) return PointInTx{T, x_p};
+    previous = size;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // Method: Newton's method in (T, x) on G_a − G_b = 0 and G_a′ − G_b′ = 0.
 // At the solution the first equation's x-derivative vanishes, so its
 // temperature derivative (the difference of the entropies) carries the step.
 // Accuracy: to 1e-10 K and 1e-14 in x, or the residuals' rounding.
-// A compound melts at its point: G_a = G_b there, Newton's method in T alone.
+// A compound melts at its point: G_a = G_b there, Newton's method in T alone,
+// and so does a phase whose span ends short of x = 0 or 1 where Newton's
+// method in (T, x) runs past that end from a start near it.
 std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& b, double T, double x) {
   std::optional<double> point = a.curve_at(T)->point();
   if (!point) point = b.curve_at(T)->point();
-  if (point) {
-    const Composition held = Composition::from_x(*point);
-    double previous = 1.0;
-    for (int step = 0; step < kMaxSteps; ++step) {
-      const double difference = a.curve_at(T)->G(held) - b.curve_at(T)->G(held);
-      const double slope = a.slope_at(T)->G(held) - b.slope_at(T)->G(held);
-      const double dT = std::clamp(-difference / slope, -50.0, 50.0);
-      if (!std::isfinite(dT)) return std::nullopt;
-      T += dT;
-      const double size = std::fabs(dT) * kKelvinInX;
-      if (converged(size, previous)) return PointInTx{T, *point};
-      previous = size;
-    }
-    return std::nullopt;
-  }
-  return newton_in_T_x(
+  if (point) return congruent_at(a, b, T, *point);
+  const auto found = newton_in_T_x(
       T, x, [&](double t, const Composition& c, std::array<double, 2>& r, std::array<std::array<double, 2>, 2>& J) {
         const std::unique_ptr<const PhaseCurve> a_at = a.curve_at(t), b_at = b.curve_at(t);
         const std::unique_ptr<const PhaseCurve> a_slope = a.slope_at(t), b_slope = b.slope_at(t);
@@ -227,6 +251,17 @@ std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& 
         r = {pa.G(c) - pb.G(c), pa.G_1(c) - pb.G_1(c)};
         J = {{{slope_a.G(c) - slope_b.G(c), r[1]}, {slope_a.G_1(c) - slope_b.G_1(c), pa.G_2(c) - pb.G_2(c)}}};
       });
+  if (found) return found;
+  // A phase that keeps its composition within a rounding of an inner end of
+  // its span ((A)2(A,B)1 at x = 1/3) melts there as a compound would; the
+  // Newton steps above fail on its infinite slope past the end.
+  for (const PhaseModel* phase : {&a, &b}) {
+    const SpanLogit span(*phase->curve_at(T));
+    if (span.whole()) continue;
+    const double end = span.end(x);
+    if (std::fabs(x - end) < kCongruentNearEnd * (span.hi - span.lo)) return congruent_at(a, b, T, end);
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -60,6 +60,12 @@ class PhaseCurve {
   // solvers hold such a phase at its point instead.
   virtual std::optional<double> point() const { return std::nullopt; }
 
+  // The compositions the curve spans: a sublattice of one element keeps a
+  // phase such as (A)2(A,B)1 from reaching x = 1 (here x ≤ 1/3), and its G
+  // is +∞ past that end. Solvers move inside these bounds.
+  virtual double x_lowest() const { return 0.0; }
+  virtual double x_highest() const { return 1.0; }
+
   // Whether the curve keeps a minor fraction's relative digits however small:
   // one formed from x and 1 − x as given does; one evaluated at x alone holds
   // only about 1e-16 of 1 − x near x = 1, and a solver cannot ask more of it.

@@ -74,6 +74,8 @@ class WeightedEnergies {
   }
   double G_1(double x, double one_minus_x) const { return sum(x, one_minus_x, &EnergyAtX::dG_dx); }
   double G_2(double x, double one_minus_x) const { return sum(x, one_minus_x, &EnergyAtX::d2G_dx2); }
+  double x_min() const { return x_min_; }
+  double x_max() const { return x_max_; }
   double G_nearest_A() const { return sum(x_min_, 1.0 - x_min_, &EnergyAtX::G); }
   double G_nearest_B() const { return sum(x_max_, 1.0 - x_max_, &EnergyAtX::G); }
 
@@ -119,6 +121,19 @@ class SublatticeCurve final : public Batched<SublatticeCurve<Shape>> {
     return largest;
   }
   std::optional<double> point() const override { return point_; }
+  // A compound's parabola spans every x; the solvers hold it at its point.
+  double x_lowest() const override {
+    if constexpr (requires { shape_.x_min(); })
+      return shape_.x_min();
+    else
+      return 0.0;
+  }
+  double x_highest() const override {
+    if constexpr (requires { shape_.x_max(); })
+      return shape_.x_max();
+    else
+      return 1.0;
+  }
   bool keeps_minor_fraction() const override { return false; }
 
  private:

@@ -47,8 +47,9 @@ inline constexpr double kWindowSlack = 1e-6;
 // a point still meets the one it came from.
 inline constexpr double kSameFieldOverlap = 1e-9;
 // A three-phase solution whose compositions do not rise by more than this
-// (x) from one phase to the next is no invariant: two of its phases fell
-// onto one tangent, or out of their order.
+// (x, of the distance to the nearer pure component where that is below 1/2)
+// from one phase to the next is no invariant: two of its phases fell onto
+// one tangent, or out of their order.
 inline constexpr double kDistinctCompositions = 1e-9;
 // A gap's critical point may lie this far (x) outside the tie-line in which
 // it was seen: the envelope saw the gap at a temperature where it was wider.
@@ -96,6 +97,20 @@ inline constexpr double kTangentStalled = 1e-10;
 // Two ends of a tangent this close (x) are one phase against itself, the
 // trivial solution.
 inline constexpr double kTrivialTangent = 1e-9;
+// A start on or past an inner end of a phase's span (a sublattice of one
+// element keeps it from x = 0 or 1) begins this share of the span inside it:
+// far enough that its logit is finite, close enough to be in the basin of a
+// tie-line that ends at the end.
+inline constexpr double kInsideSpan = 1e-6;
+// A tie-line end this close to such an inner end (as a share of the span) is
+// at the end: the phase's minor site fraction, about (hi − x)/(hi − lo), is
+// formed from x with an absolute rounding near 1e-16, so that below this it
+// holds no digit that a solver could trust, and the curve's slope is noise.
+inline constexpr double kSpanEndRounding = 1e-14;
+// A congruent point sought this close to such an end (as a share of the
+// span) that Newton's method in (T, x) does not reach lies at the end: the
+// map's bracket saw the phase's field there no wider than this.
+inline constexpr double kCongruentNearEnd = 1e-3;
 
 // --- The lower envelope (lower_envelope) ---
 
