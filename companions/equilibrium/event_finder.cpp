@@ -541,8 +541,8 @@ class EventFinder {
 
 }  // namespace
 
-void find_events(const System& system, EnvelopeSolver& solver, const Grid& grid, const Envelope& lower,
-                 const Envelope& upper, std::vector<Invariant>& found) {
+void find_events(EnvelopeSolver& solver, const Grid& grid, const Envelope& lower, const Envelope& upper,
+                 std::vector<Invariant>& found) {
   EventFinder(solver, found, grid).between_grid(lower, upper);
 }
 

@@ -17,7 +17,7 @@ namespace equilibrium {
 // solved exactly or recorded as unsolved with the bracket it was seen in; a
 // solution is kept within a step of the interval, never below 0 K nor
 // further than a step outside the grid.
-void find_events(const System& system, EnvelopeSolver& solver, const Grid& grid, const Envelope& lower,
-                 const Envelope& upper, std::vector<Invariant>& found);
+void find_events(EnvelopeSolver& solver, const Grid& grid, const Envelope& lower, const Envelope& upper,
+                 std::vector<Invariant>& found);
 
 }  // namespace equilibrium

@@ -102,7 +102,7 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
     }
     for (const SinglePhaseRange& range : envelope.single_phase_ranges()) map.single_phase.push_back(range);
     if (previous && previous->phases != envelope.phases)
-      find_events(map.system, solver, map.grid, *previous, envelope, map.invariants);
+      find_events(solver, map.grid, *previous, envelope, map.invariants);
     recent.push_back(envelope);
     if (recent.size() > 3) recent.erase(recent.begin());
     if (recent.size() == 3) {
@@ -114,8 +114,8 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
           const Envelope inside = solver.at(*dip, hints);
           // A field that opens and closes again between the two temperatures.
           if (inside.phases != lower.phases) {
-            find_events(map.system, solver, map.grid, lower, inside, map.invariants);
-            find_events(map.system, solver, map.grid, inside, upper, map.invariants);
+            find_events(solver, map.grid, lower, inside, map.invariants);
+            find_events(solver, map.grid, inside, upper, map.invariants);
           }
         }
       }
