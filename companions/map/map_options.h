@@ -26,7 +26,7 @@ struct Options {
   cli::Units units;
   bool masses_given = false;
   std::optional<std::string> elements, phases;  // databases only
-  double pressure = tdb::kStandardPressure;                  // Pa, P in a database's expressions
+  double pressure = tdb::kStandardPressure;     // Pa, P in a database's expressions
   bool strict = false;                          // a database's warnings are errors
   std::optional<std::string> all_pairs;         // the folder of every pair's map
   std::optional<unsigned> jobs;

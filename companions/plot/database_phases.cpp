@@ -57,8 +57,11 @@ void restore_database_phases(equilibrium::PhaseMap& map, const std::string& inpu
   const std::string carried = input + ": the database it carries";
   equilibrium::System system;
   try {
-    system = cli::binary_system(carried, cli::select_binary(carried, cli::read_database(carried, map.database, {map.pressure.value_or(tdb::kStandardPressure)}),
-                                                            map.elements.at(0), map.elements.at(1), names));
+    system = cli::binary_system(
+        carried,
+        cli::select_binary(carried,
+                           cli::read_database(carried, map.database, {map.pressure.value_or(tdb::kStandardPressure)}),
+                           map.elements.at(0), map.elements.at(1), names));
   } catch (const cli::InputError&) {
     throw;
   } catch (const std::exception& error) {  // a fault of the map's phases the chain does not name
