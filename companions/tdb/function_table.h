@@ -17,7 +17,7 @@ namespace tdb {
 // The constants an expression may name without defining them.
 struct ExpressionConstants {
   double pressure = kStandardPressure;  // P, Pa
-  double gas_constant = 8.31451;  // R, J/(mol·K), the value databases are assessed with
+  double gas_constant = 8.31451;        // R, J/(mol·K), the value databases are assessed with
 };
 
 // A fault of one function or parameter: the line it was written on.

@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxFaults = 20;
 
 struct ReadOptions {
   double pressure = kStandardPressure;  // P in expressions, Pa
-  bool strict = false;         // warnings are faults
+  bool strict = false;                  // warnings are faults
 };
 
 DatabaseDescription read_tdb(std::string_view contents, const ReadOptions& options = {});
