@@ -164,7 +164,7 @@ TEST(LecturePictures, AWindowOfCompositionsIsShownWholeAndNothingBeyondIt) {
     SCOPED_TRACE(c.options.size());
     const auto svg = svg_of("pbsn.tdb", "PB,SN", c.options);
     const svg_reading::LabelledAxis across = svg_reading::axis_of(svg, "tick-x", "x");
-    const auto& frame = with_class(svg, "frame").at(0);
+    const xml_check::Element frame = with_class(svg, "frame").at(0);
     const double left = svg_reading::number(frame, "x"), right = left + svg_reading::number(frame, "width");
     const auto value_at = [&](double x) {
       return across.first_value + (x - across.first_position) / (across.last_position - across.first_position) *
