@@ -101,20 +101,20 @@ std::shared_ptr<SystemHandle> python_system(const py::sequence& phases, const st
   if (phases.size() > std::size_t(mapcli::kMaxPhases))
     throw cli::InputError(kPythonInput, "more than " + std::to_string(mapcli::kMaxPhases) + " phases");
   for (std::size_t k = 0; k < phases.size(); ++k) {
-    const py::dict spec = py::cast<py::dict>(phases[k]);
+    const py::dict entry = py::cast<py::dict>(phases[k]);
     equilibrium::Phase phase;
-    phase.name = spec.contains("name") ? py::cast<std::string>(spec["name"]) : "phase " + std::to_string(k + 1);
+    phase.name = entry.contains("name") ? py::cast<std::string>(entry["name"]) : "phase " + std::to_string(k + 1);
     const std::string what = "phase " + std::to_string(k + 1);
-    if (!spec.contains("GA") || !spec.contains("GB"))
+    if (!entry.contains("GA") || !entry.contains("GB"))
       throw cli::InputError(kPythonInput, what + ": GA and GB are needed");
-    phase.GA = linear(spec["GA"], what + " GA");
-    phase.GB = linear(spec["GB"], what + " GB");
-    if (spec.contains("L")) {
-      const py::sequence terms = py::cast<py::sequence>(spec["L"]);
+    phase.GA = linear(entry["GA"], what + " GA");
+    phase.GB = linear(entry["GB"], what + " GB");
+    if (entry.contains("L")) {
+      const py::sequence terms = py::cast<py::sequence>(entry["L"]);
       if (terms.size() > 3) throw cli::InputError(kPythonInput, what + ": L holds at most three terms");
       for (std::size_t t = 0; t < terms.size(); ++t) phase.L[t] = linear(terms[t], what + " L");
     }
-    phase.liquid = spec.contains("liquid") ? py::cast<bool>(spec["liquid"]) : k == 0;
+    phase.liquid = entry.contains("liquid") ? py::cast<bool>(entry["liquid"]) : k == 0;
     handle->system.phases.push_back(std::move(phase));
   }
   handle->system.TLOW = range.first;
@@ -224,14 +224,14 @@ warnings faults. Raises DatabaseError with the reader's messages, one
              const std::string path = path_text(file);
              return read_database(cli::input_name(path), mapcli::read_whole_file(path), pressure, strict);
            }),
-           py::arg("path"), py::arg("pressure") = 101325.0, py::arg("strict") = false)
+           py::arg("path"), py::arg("pressure") = tdb::kStandardPressure, py::arg("strict") = false)
       .def_static(
           "from_text",
           [](std::string text, const std::string& name, double pressure, bool strict) {
             return read_database(name, std::move(text), pressure, strict);
           },
-          py::arg("text"), py::arg("name") = "<text>", py::arg("pressure") = 101325.0, py::arg("strict") = false,
-          "The database in `text`; `name` names it in messages.")
+          py::arg("text"), py::arg("name") = "<text>", py::arg("pressure") = tdb::kStandardPressure,
+          py::arg("strict") = false, "The database in `text`; `name` names it in messages.")
       .def_property_readonly(
           "elements",
           [](const DatabaseHandle& db) {
