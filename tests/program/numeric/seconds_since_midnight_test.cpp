@@ -51,11 +51,18 @@ TEST_F(SecondsSinceMidnight, RoundsTowardZeroAndWrapsIntoTheDay) {
 
 TEST(SecondsSinceMidnightClock, ReadsTheLocalClockByDefault) {
   // No fixed time installed: the local clock, as localtime shows it, to
-  // within a second (a read straddling midnight is tried again).
+  // within a second (a read straddling midnight is tried again). The bounds
+  // come from the same clock the program reads: time() may follow a coarser
+  // clock that lags it by a tick and would put a correct reading out of range.
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec;
+  };
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = now();
     const double seconds = numeric::SECONDS_SINCE_MIDNIGHT(0.0f);
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = now();
     std::tm local_before{}, local_after{};
     localtime_r(&before, &local_before);
     localtime_r(&after, &local_after);
