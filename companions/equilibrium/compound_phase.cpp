@@ -83,12 +83,9 @@ std::unique_ptr<const PhaseCurve> CompoundPhase::slope_at(double T) const {
 }
 
 // ∂G/∂T at the compound's own point, wherever x is.
-PhaseState CompoundPhase::state_at(double x, double T) const {
-  const auto G_T = [&](double, double at_T) {
-    const double at_x = x_min();
-    return at_temperature(at_T).at(at_x, 1.0 - at_x).dG_dT;
-  };
-  return sublattice_state(Parabola::at(*this, T), Parabola::slope(*this, T), G_T, true, x, T);
+PhaseState CompoundPhase::state_at(double x, double T) const { return states_at(T)->at(x); }
+std::unique_ptr<const PhaseStates> CompoundPhase::states_at(double T) const {
+  return std::make_unique<const KeptStates<CompoundPhase, Parabola>>(*this, T, x_min());
 }
 
 // A compound exists at its own composition only, which the grid must hold.

@@ -40,6 +40,7 @@ class CompoundPhase final : public SublatticePhase {
   std::unique_ptr<const PhaseCurve> curve_at(double T) const override;
   std::unique_ptr<const PhaseCurve> slope_at(double T) const override;
   PhaseState state_at(double x, double T) const override;
+  std::unique_ptr<const PhaseStates> states_at(double T) const override;
   bool is_point() const override { return true; }
   std::vector<double> grid_compositions() const override;
 };

@@ -14,6 +14,28 @@ namespace equilibrium {
 
 double PhaseModel::leaving_slope(int, double) const { return std::nan(""); }
 
+namespace {
+
+// A model that keeps nothing between compositions (a minimisation whose
+// start carries over from one x to the next would not give state_at's bits).
+class StatesOneByOne final : public PhaseStates {
+ public:
+  StatesOneByOne(const PhaseModel& model, double T) : model_(model), T_(T) {}
+  PhaseState at(double x) const override { return model_.state_at(x, T_); }
+  std::shared_ptr<const PhaseCurve> curve() const override { return model_.curve_at(T_); }
+  std::shared_ptr<const PhaseCurve> slope() const override { return model_.slope_at(T_); }
+
+ private:
+  const PhaseModel& model_;
+  double T_;
+};
+
+}  // namespace
+
+std::unique_ptr<const PhaseStates> PhaseModel::states_at(double T) const {
+  return std::make_unique<const StatesOneByOne>(*this, T);
+}
+
 std::shared_ptr<const SublatticePhase> sublattice_phase(const tdb::PhaseDescription& phase, const std::string& A,
                                                         const std::string& B) {
   if (needs_many_sublattices(phase)) return std::make_shared<const ManySublatticePhase>(phase, A, B);

@@ -49,6 +49,18 @@ struct LinearEnds {
   Linear B;
 };
 
+// A phase's state at any composition at one temperature. Points are taken
+// temperature by temperature (an activity curve, a grid of points), and a
+// model whose evaluation at T can be kept makes it once for all of them.
+class PhaseStates {
+ public:
+  virtual ~PhaseStates() = default;
+  virtual PhaseState at(double x) const = 0;
+  // curve_at(T) and slope_at(T): kept where the states are, else made anew.
+  virtual std::shared_ptr<const PhaseCurve> curve() const = 0;
+  virtual std::shared_ptr<const PhaseCurve> slope() const = 0;
+};
+
 class PhaseModel {
  public:
   virtual ~PhaseModel() = default;
@@ -63,6 +75,8 @@ class PhaseModel {
   // The curve whose values are the derivatives with respect to T at T.
   virtual std::unique_ptr<const PhaseCurve> slope_at(double T) const = 0;
   virtual PhaseState state_at(double x, double T) const = 0;
+  // The same states as state_at(x, T) at every x, to the bit.
+  virtual std::unique_ptr<const PhaseStates> states_at(double T) const;
 
   virtual CompositionRange range() const { return {}; }
   // A compound exists at one composition only: at its point the slope of

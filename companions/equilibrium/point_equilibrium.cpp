@@ -42,11 +42,11 @@ Composition composition_of(const PhaseAtPoint& p) {
 }
 
 // dH/dT of the mixture at fixed overall x in a two-phase field.
-double two_phase_Cp(const PhaseModel& model_a, const PhaseModel& model_b, const PhaseAtPoint& a, const PhaseAtPoint& b,
-                    const PhaseState& state_a, const PhaseState& state_b, double T, double x) {
+double two_phase_Cp(const PhaseStates& phase_a, const PhaseStates& phase_b, const PhaseAtPoint& a,
+                    const PhaseAtPoint& b, const PhaseState& state_a, const PhaseState& state_b, double T, double x) {
   const Composition ca = composition_of(a), cb = composition_of(b);
-  const auto curve_a = model_a.curve_at(T), curve_b = model_b.curve_at(T);
-  const auto slope_a = model_a.slope_at(T), slope_b = model_b.slope_at(T);
+  const auto curve_a = phase_a.curve(), curve_b = phase_b.curve();
+  const auto slope_a = phase_a.slope(), slope_b = phase_b.slope();
   const double Sa = curve_a->scaled_curvature(ca), Sb = curve_b->scaled_curvature(cb);
   // The right-hand side, −∂F/∂T for F = (μA_a − μA_b, μB_a − μB_b).
   const double r1 = -(slope_a->mu_A(ca) - slope_b->mu_A(cb));
@@ -84,9 +84,20 @@ std::array<int, 2> PointCalculator::stable_pure_phases(double T) const {
 
 int PointCalculator::stable_pure_phase(double T, double x) const {
   int best = 1;
-  for (std::size_t p = 1; p < phases_.size(); ++p)
-    if (phases_[p]->state_at(x, T).G < phases_[std::size_t(best - 1)]->state_at(x, T).G) best = int(p + 1);
+  for (int p = 2; p <= int(phases_.size()); ++p)
+    if (states_at(p, T).at(x).G < states_at(best, T).at(x).G) best = p;
   return best;
+}
+
+const PhaseStates& PointCalculator::states_at(int phase, double T) const {
+  if (states_.empty() || states_T_ != T) {
+    states_.clear();
+    states_.resize(phases_.size());
+    states_T_ = T;
+  }
+  std::unique_ptr<const PhaseStates>& states = states_[std::size_t(phase - 1)];
+  if (!states) states = phases_[std::size_t(phase - 1)]->states_at(T);
+  return *states;
 }
 
 const Invariant* PointCalculator::invariant_at(double T, double x) const {
@@ -117,7 +128,7 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
   point.T = T;
   point.x = x;
   point.reference = reference.value_or(stable_pure_phases(T));
-  const auto state = [&](int phase, double at_x) { return phases_[std::size_t(phase - 1)]->state_at(at_x, T); };
+  const auto state = [&](int phase, double at_x) { return states_at(phase, T).at(at_x); };
 
   std::vector<PhaseState> states;
   if (const Invariant* invariant = invariant_at(T, x)) {
@@ -169,8 +180,7 @@ PointEquilibrium PointCalculator::at(double T, double x, std::optional<std::arra
   }
   if (point.phases.size() == 2) {
     const PhaseAtPoint &a = point.phases[0], &b = point.phases[1];
-    m.Cp = two_phase_Cp(*phases_[std::size_t(a.phase - 1)], *phases_[std::size_t(b.phase - 1)], a, b, states[0],
-                        states[1], T, x);
+    m.Cp = two_phase_Cp(states_at(a.phase, T), states_at(b.phase, T), a, b, states[0], states[1], T, x);
   }
   return point;
 }

@@ -91,6 +91,11 @@ class PointCalculator {
   // Likewise the phases of pure A and pure B stable at the temperature asked last.
   mutable std::optional<std::pair<double, std::array<int, 2>>> last_pure_;
   std::array<int, 2> stable_pure_phases(double T) const;
+  // Likewise each phase's states at the temperature asked last, made when
+  // first asked for.
+  mutable double states_T_ = 0.0;
+  mutable std::vector<std::unique_ptr<const PhaseStates>> states_;
+  const PhaseStates& states_at(int phase, double T) const;
 };
 
 }  // namespace equilibrium

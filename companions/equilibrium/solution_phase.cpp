@@ -85,5 +85,7 @@ std::unique_ptr<const SublatticePhase::Energy> SolutionPhase::energy_at(double T
 std::unique_ptr<const PhaseCurve> SolutionPhase::curve_at(double T) const { return weighted_curve_at(*this, T); }
 std::unique_ptr<const PhaseCurve> SolutionPhase::slope_at(double T) const { return weighted_slope_at(*this, T); }
 PhaseState SolutionPhase::state_at(double x, double T) const { return weighted_state_at(*this, x, T); }
+// A solution's energy at T keeps nothing between compositions.
+std::unique_ptr<const PhaseStates> SolutionPhase::states_at(double T) const { return weighted_states_at(*this, T); }
 
 }  // namespace equilibrium

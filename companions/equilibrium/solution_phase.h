@@ -37,6 +37,7 @@ class SolutionPhase final : public SublatticePhase {
   std::unique_ptr<const PhaseCurve> curve_at(double T) const override;
   std::unique_ptr<const PhaseCurve> slope_at(double T) const override;
   PhaseState state_at(double x, double T) const override;
+  std::unique_ptr<const PhaseStates> states_at(double T) const override;
 };
 
 }  // namespace equilibrium

@@ -135,6 +135,7 @@ class SublatticeCurve final : public Batched<SublatticeCurve<Shape>> {
       return 1.0;
   }
   bool keeps_minor_fraction() const override { return false; }
+  const Shape& shape() const { return shape_; }
 
  private:
   Shape shape_;
@@ -182,11 +183,50 @@ std::unique_ptr<const PhaseCurve> weighted_slope_at(const Phase& phase, double T
   using Shape = WeightedEnergies<typename Phase::AtTemperature>;
   return std::make_unique<const SublatticeCurve<Shape>>(Shape::slope(phase, T), std::nullopt);
 }
+// The states at one temperature: the curve, the slope curve and the
+// energies at T and T ± kTemperatureStep, made once. Kept for many
+// compositions only by a model whose energy at T holds nothing that changes
+// with x; one whose search starts where the last one ended makes one per
+// state, so that a state does not depend on the one asked before it.
+// `point`: a compound's composition, where its ∂G/∂T is taken whatever x is.
+template <typename Phase, typename Shape>
+class KeptStates final : public PhaseStates {
+ public:
+  KeptStates(const Phase& phase, double T, std::optional<double> point)
+      : curve_(std::make_shared<const SublatticeCurve<Shape>>(Shape::at(phase, T), point)),
+        slope_(std::make_shared<const SublatticeCurve<Shape>>(Shape::slope(phase, T), point)),
+        at_T_(phase.at_temperature(T)),
+        above_(phase.at_temperature(T + kTemperatureStep)),
+        below_(phase.at_temperature(T - kTemperatureStep)),
+        T_(T),
+        point_(point) {}
+
+  PhaseState at(double x) const override {
+    const auto G_T = [&](double at_x, double at_T) {
+      const auto& energy = at_T == T_ ? at_T_ : at_T > T_ ? above_ : below_;
+      const double on = point_.value_or(at_x);
+      return energy.at(on, 1.0 - on).dG_dT;
+    };
+    return sublattice_state(curve_->shape(), slope_->shape(), G_T, point_.has_value(), x, T_);
+  }
+  std::shared_ptr<const PhaseCurve> curve() const override { return curve_; }
+  std::shared_ptr<const PhaseCurve> slope() const override { return slope_; }
+
+ private:
+  std::shared_ptr<const SublatticeCurve<Shape>> curve_, slope_;
+  typename Phase::AtTemperature at_T_, above_, below_;
+  double T_;
+  std::optional<double> point_;
+};
+
+template <typename Phase>
+std::unique_ptr<const PhaseStates> weighted_states_at(const Phase& phase, double T) {
+  using Shape = WeightedEnergies<typename Phase::AtTemperature>;
+  return std::make_unique<const KeptStates<Phase, Shape>>(phase, T, std::nullopt);
+}
 template <typename Phase>
 PhaseState weighted_state_at(const Phase& phase, double x, double T) {
-  using Shape = WeightedEnergies<typename Phase::AtTemperature>;
-  const auto G_T = [&](double at_x, double at_T) { return phase.at_temperature(at_T).at(at_x, 1.0 - at_x).dG_dT; };
-  return sublattice_state(Shape::at(phase, T), Shape::slope(phase, T), G_T, false, x, T);
+  return weighted_states_at(phase, T)->at(x);
 }
 
 }  // namespace equilibrium
