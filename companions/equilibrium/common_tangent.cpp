@@ -91,7 +91,29 @@ std::optional<TangentPair> tangent_from_end(const PhaseCurve& held, double x_end
 
 }  // namespace
 
+namespace {
+
+std::optional<TangentPair> newton_tangent(const PhaseCurve& a, const PhaseCurve& b, double x_a, double x_b,
+                                          bool guarded);
+
+}  // namespace
+
 std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const PhaseCurve& b, double x_a, double x_b) {
+  if (const auto found = newton_tangent(a, b, x_a, x_b, false)) return found;
+  // Where G″ jumps (a magnetic phase where its Curie temperature equals T), a
+  // whole step can carry an end across the jump onto the other branch, whose
+  // curvature sends the next step away; steps that do not lower the
+  // residuals are halved instead, so that the end stays on its own branch.
+  // Only a start that failed whole steps takes them, so that every tangent
+  // whole steps reach stays as they give it.
+  if (a.point() || b.point()) return std::nullopt;
+  return newton_tangent(a, b, x_a, x_b, true);
+}
+
+namespace {
+
+std::optional<TangentPair> newton_tangent(const PhaseCurve& a, const PhaseCurve& b, double x_a, double x_b,
+                                          bool guarded) {
   const std::optional<double> a_point = a.point(), b_point = b.point();
   if (a_point && b_point) {
     if (*a_point == *b_point) return std::nullopt;
@@ -129,10 +151,28 @@ std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const Phas
     double du_b = (ca.y * F1 + ca.x * F2) / (Sb * separation);
     if (!std::isfinite(du_a) || !std::isfinite(du_b)) return std::nullopt;
     const double largest = std::max(std::fabs(du_a), std::fabs(du_b));
-    const bool cut = largest > kMaxStep;
+    bool cut = largest > kMaxStep;
     if (cut) {
       du_a *= kMaxStep / largest;
       du_b *= kMaxStep / largest;
+    }
+    if (guarded) {
+      // A step is taken where it lowers the residuals and leaves both ends
+      // convex, as a tie-line's ends are: an end that crossed a jump onto
+      // a concave branch is on its way to the trivial solution at the jump.
+      const double residual = F1 * F1 + F2 * F2;
+      const auto better = [&](double share) {
+        const Composition ta = span_a.at(u_a + share * du_a), tb = span_b.at(u_b + share * du_b);
+        const double f1 = a.mu_A(ta) - b.mu_A(tb), f2 = a.mu_B(ta) - b.mu_B(tb);
+        return f1 * f1 + f2 * f2 < residual && span_a.curvature(a, ta) > 0.0 && span_b.curvature(b, tb) > 0.0;
+      };
+      double share = 1.0;
+      for (int halving = 0; halving < kGuardedHalvings && !better(share); ++halving) share *= 0.5;
+      // No share does: the residuals are at their rounding.
+      if (!better(share)) share = 1.0;
+      if (share < 1.0) cut = true;
+      du_a *= share;
+      du_b *= share;
     }
     u_a += du_a;
     u_b += du_b;
@@ -159,5 +199,7 @@ std::optional<TangentPair> refine_common_tangent(const PhaseCurve& a, const Phas
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 }  // namespace equilibrium

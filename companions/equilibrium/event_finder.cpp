@@ -399,13 +399,16 @@ class EventFinder {
 
   Envelope at(double T, const Envelope& lower, const Envelope& upper) {
     std::vector<double> hints;
+    std::vector<TieLine> gaps;
     for (const Envelope* e : {&lower, &upper})
-      for (const TieLine& t : e->tielines) {
+      for (std::size_t k = 0; k < e->tielines.size(); ++k) {
+        const TieLine& t = e->tielines[k];
         hints.push_back(t.x_a);
         hints.push_back(t.x_b);
+        if (t.phase_a == t.phase_b && e->refined[k]) gaps.push_back(t);
       }
     --budget_;
-    return solver_.at(T, hints);
+    return solver_.at(T, hints, gaps);
   }
 
   // An invariant solved at T, with its kind.
@@ -514,9 +517,15 @@ class EventFinder {
         if (auto found = three_phase(k)) return found;
       const TieLine& gap = longer.tielines[k - 1];
       const auto point = solve_critical(*solver_.models()[std::size_t(gap.phase_a - 1)], T0, 0.5 * (gap.x_a + gap.x_b));
-      if (point && within(point->T) && point->x > gap.x_a - kCriticalOutsideGap &&
-          point->x < gap.x_b + kCriticalOutsideGap)
-        return named(point->T, {gap.phase_a}, {point->x});
+      const auto inside = [&](const std::optional<PointInTx>& p) {
+        return p && within(p->T) && p->x > gap.x_a - kCriticalOutsideGap && p->x < gap.x_b + kCriticalOutsideGap;
+      };
+      if (inside(point)) return named(point->T, {gap.phase_a}, {point->x});
+      // No smooth top: the gap may close at a jump of G″.
+      const double T_other = shape.upper_longer ? lower.T : upper.T;
+      const auto at_jump = solve_critical_at_a_jump(*solver_.models()[std::size_t(gap.phase_a - 1)], longer.T, T_other,
+                                                    gap.x_a, gap.x_b);
+      if (inside(at_jump)) return named(at_jump->T, {gap.phase_a}, {at_jump->x});
       return std::nullopt;
     }
     if (shape.change == Change::Congruent) {

@@ -213,6 +213,87 @@ std::optional<PointInTx> solve_critical(const PhaseModel& phase, double T, doubl
 
 namespace {
 
+struct Jump {
+  double x = 0.0;   // on the concave side, within a rounding of the jump
+  double G2 = 0.0;  // G″ there
+};
+
+// The jump of G″ within [lo, hi] next to its least sample, if it has one:
+// bisected, each middle taken to the side whose value it is nearer, until
+// the two sides are neighbouring doubles.
+std::optional<Jump> jump_of_curvature(const PhaseCurve& p, double lo, double hi) {
+  constexpr int kSamples = 64;
+  std::array<double, kSamples + 1> x{}, g2{};
+  int least = 0;
+  for (int i = 0; i <= kSamples; ++i) {
+    x[std::size_t(i)] = lo + (hi - lo) * i / kSamples;
+    g2[std::size_t(i)] = p.G_2(Composition::from_x(x[std::size_t(i)]));
+    if (!std::isfinite(g2[std::size_t(i)])) return std::nullopt;
+    if (g2[std::size_t(i)] < g2[std::size_t(least)]) least = i;
+  }
+  const auto rise = [&](int i) { return i < 0 || i > kSamples ? 0.0 : g2[std::size_t(i)] - g2[std::size_t(least)]; };
+  const int other = rise(least - 1) > rise(least + 1) ? least - 1 : least + 1;
+  if (other < 0 || other > kSamples) return std::nullopt;
+  double low = x[std::size_t(least)], high = x[std::size_t(other)];
+  double g_low = g2[std::size_t(least)], g_high = g2[std::size_t(other)];
+  for (int step = 0; step < 200; ++step) {
+    const double middle = 0.5 * (low + high);
+    if (middle == low || middle == high) break;
+    const double g = p.G_2(Composition::from_x(middle));
+    if (std::fabs(g - g_low) < std::fabs(g - g_high)) {
+      low = middle;
+      g_low = g;
+    } else {
+      high = middle;
+      g_high = g;
+    }
+  }
+  // A smooth G″ differs between neighbouring doubles by its rounding only.
+  if (!(g_high - g_low > kJumpOfCurvature * (std::fabs(g_high) + std::fabs(g_low)))) return std::nullopt;
+  return Jump{low, g_low};
+}
+
+}  // namespace
+
+// Method: at each temperature the jump is found within a window about the
+// gap (jump_of_curvature), and the secant method in T brings G″ on its
+// concave side to 0; the window follows the jump. Accuracy: to 1e-10 K or
+// the rounding of G″ (about 1e-10 of it), and the jump's composition to a
+// double.
+std::optional<PointInTx> solve_critical_at_a_jump(const PhaseModel& phase, double T_gap, double T_other, double x_a,
+                                                  double x_b) {
+  const double half = (x_b - x_a) + kJumpWindow;
+  double centre = 0.5 * (x_a + x_b);
+  const auto at = [&](double T) -> std::optional<Jump> {
+    const auto curve = phase.curve_at(T);
+    const auto jump = jump_of_curvature(*curve, std::max(centre - half, 0.0), std::min(centre + half, 1.0));
+    if (jump) centre = jump->x;
+    return jump;
+  };
+  double T0 = T_gap, T1 = T_other;
+  std::optional<Jump> j0 = at(T0);
+  if (!j0 || !(j0->G2 < 0.0)) return std::nullopt;
+  std::optional<Jump> j1 = at(T1);
+  if (!j1) return std::nullopt;
+  double previous = 1.0;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    if (j1->G2 == j0->G2) return std::nullopt;
+    const double dT = std::clamp(-j1->G2 * (T1 - T0) / (j1->G2 - j0->G2), -50.0, 50.0);
+    if (!std::isfinite(dT)) return std::nullopt;
+    T0 = T1;
+    j0 = j1;
+    T1 += dT;
+    j1 = at(T1);
+    if (!j1) return std::nullopt;
+    const double size = std::fabs(dT) * kKelvinInX;
+    if (converged(size, previous)) return PointInTx{T1, j1->x};
+    previous = size;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 // Where G_a = G_b at the one composition x_p, by Newton's method in T alone.
 std::optional<PointInTx> congruent_at(const PhaseModel& a, const PhaseModel& b, double T, double x_p) {
   const Composition held = Composition::from_x(x_p);

@@ -31,6 +31,14 @@ struct PointInTx {
 // Where G″ = G‴ = 0 in one phase: the top (or bottom) of its miscibility gap.
 std::optional<PointInTx> solve_critical(const PhaseModel& phase, double T, double x);
 
+// The top (or bottom) of a gap bounded on one side by a jump of G″ (a
+// magnetic phase where its Curie temperature equals T): the gap closes where
+// G″ on the jump's concave side rises to 0, at the jump. `T_gap` is a
+// temperature at which the gap, from x_a to x_b, was seen; `T_other` one
+// near it at which it was not. Nothing where G″ has no jump there.
+std::optional<PointInTx> solve_critical_at_a_jump(const PhaseModel& phase, double T_gap, double T_other, double x_a,
+                                                  double x_b);
+
 // Where two phases touch with one composition: G_a = G_b and G_a′ = G_b′.
 std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& b, double T, double x);
 

@@ -28,6 +28,12 @@
 //    grid spacing), a refined tangent that left its vertices' neighbourhood,
 //    or two segments out of order add their compositions to the grid, and
 //    steps 2 to 4 run again, at most four times in all.
+// 5. A gap followed from a neighbouring temperature that the first round
+//    did not find is solved at T by its common tangent, continued from its
+//    own temperature in steps that halve where one fails, and its ends and
+//    their middle join the samples: a gap near its top can be narrower than
+//    the grid (one bounded by a jump of G″ where a Curie temperature equals
+//    T) while its tangent still solves.
 // Special cases: no phase gives an empty envelope; one phase without a gap
 // gives that phase alone; a segment whose refinement fails keeps its hull
 // vertices (good to a grid spacing) and is marked as not refined.
@@ -163,7 +169,9 @@ struct EnvelopeSolver::Candidate {
   std::size_t vertex_b;
 };
 
-Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
+Envelope EnvelopeSolver::at(double T, std::span<const double> hints) { return at(T, hints, {}); }
+
+Envelope EnvelopeSolver::at(double T, std::span<const double> hints, std::span<const TieLine> gaps) {
   Envelope envelope;
   envelope.T = T;
   const std::size_t n = models_.size();
@@ -194,13 +202,52 @@ Envelope EnvelopeSolver::at(double T, std::span<const double> hints) {
     trouble.clear();
     Envelope attempt;
     attempt.T = T;
-    const bool done = assemble(at, attempt, trouble);
+    bool done = assemble(at, attempt, trouble);
+    if (round == 0 && !gaps.empty()) {
+      const std::size_t before = trouble.size();
+      follow_gaps(attempt, gaps, trouble);
+      done = done && trouble.size() == before;
+    }
     envelope = std::move(attempt);
     if (done || trouble.empty() || round + 1 == kRounds) break;
     add(trouble, previous_points_);
   }
   measure_heights(at, envelope);
   return envelope;
+}
+
+void EnvelopeSolver::follow_gaps(const Envelope& envelope, std::span<const TieLine> gaps,
+                                 std::vector<double>& trouble) const {
+  for (const TieLine& gap : gaps) {
+    if (gap.phase_a != gap.phase_b || !(gap.x_a < gap.x_b)) continue;
+    const bool found = std::any_of(envelope.tielines.begin(), envelope.tielines.end(), [&](const TieLine& t) {
+      return t.phase_a == gap.phase_a && t.phase_b == gap.phase_b && t.x_a <= gap.x_b && gap.x_a <= t.x_b;
+    });
+    if (found) continue;
+    const PhaseModel& model = *models_[std::size_t(gap.phase_a - 1)];
+    // From the gap's own temperature to T, in steps that halve where the
+    // tangent does not solve from the last one's ends and grow again where
+    // it does.
+    double t = gap.T, x_a = gap.x_a, x_b = gap.x_b;
+    double step = envelope.T - gap.T;
+    while (t != envelope.T && std::fabs(step) >= kSmallestFollowStep) {
+      const double next = std::fabs(envelope.T - t) <= std::fabs(step) ? envelope.T : t + step;
+      const auto curve = model.curve_at(next);
+      std::optional<TangentPair> tangent = refine_common_tangent(*curve, *curve, x_a, x_b);
+      if (tangent && tangent->x_a > tangent->x_b) swap_ends(*tangent);
+      if (!tangent || !(tangent->x_a < tangent->x_b)) {
+        step *= 0.5;
+        continue;
+      }
+      t = next;
+      x_a = tangent->x_a;
+      x_b = tangent->x_b;
+      step *= 2.0;
+    }
+    if (t != envelope.T) continue;
+    for (double x : {x_a, x_b, 0.5 * (x_a + x_b)})
+      if (trouble.size() < kMaxTroublePerRound) trouble.push_back(x);
+  }
 }
 
 // The energies of the last assembly, on its samples, less its common line.

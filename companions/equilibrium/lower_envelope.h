@@ -43,6 +43,11 @@ class EnvelopeSolver {
   // tie-lines of a neighbouring temperature, so that a field narrower than the
   // grid spacing that was found there is followed here.
   Envelope at(double T, std::span<const double> hints = {});
+  // As above, and `gaps`, the gaps of one phase against itself at a
+  // neighbouring temperature (their own T), followed here by their common
+  // tangent where the samples miss them: near its top a gap can be narrower
+  // than the grid spacing while its tangent still solves.
+  Envelope at(double T, std::span<const double> hints, std::span<const TieLine> gaps);
 
   // The lowest value of G_p(x) − (line through (0, mu_A) and (1, mu_B)) over
   // every phase and composition, found on the grid and polished by Newton's
@@ -57,6 +62,9 @@ class EnvelopeSolver {
   using Curves = std::vector<std::unique_ptr<const PhaseCurve>>;
   struct Candidate;
   struct Trouble;
+  // Step 5: where a gap of `gaps` is not in the envelope, the ends of its
+  // tangent at T, and their middle, to sample in another round.
+  void follow_gaps(const Envelope& envelope, std::span<const TieLine> gaps, std::vector<double>& trouble) const;
   // One round of steps 1 to 4 of the method (lower_envelope.cpp) on the
   // current samples: true when nothing is left in trouble.
   bool assemble(const Curves& at, Envelope& envelope, std::vector<double>& trouble);

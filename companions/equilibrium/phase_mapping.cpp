@@ -85,8 +85,9 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
   std::vector<Envelope> recent;                                    // the last three grid temperatures' envelopes
   double probed_below = -std::numeric_limits<double>::infinity();  // the last interval looked inside
   std::vector<double> hints;
+  std::vector<TieLine> gaps;  // the previous temperature's gaps, followed
   for (double T : grid_temperatures(grid)) {
-    Envelope envelope = solver.at(T, hints);
+    Envelope envelope = solver.at(T, hints, gaps);
     // Only a converged tangent is a tie-line; the state there is unsolved.
     for (std::size_t k = 0; k < envelope.tielines.size(); ++k) {
       const TieLine& t = envelope.tielines[k];
@@ -111,7 +112,7 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
         const Envelope& upper = *dip < recent[1].T ? recent[1] : recent[2];
         if (lower.T > probed_below && lower.phases == upper.phases) {
           probed_below = lower.T;
-          const Envelope inside = solver.at(*dip, hints);
+          const Envelope inside = solver.at(*dip, hints, gaps);
           // A field that opens and closes again between the two temperatures.
           if (inside.phases != lower.phases) {
             find_events(solver, map.grid, lower, inside, map.invariants);
@@ -121,9 +122,12 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
       }
     }
     hints.clear();
-    for (const TieLine& t : envelope.tielines) {
+    gaps.clear();
+    for (std::size_t k = 0; k < envelope.tielines.size(); ++k) {
+      const TieLine& t = envelope.tielines[k];
       hints.push_back(t.x_a);
       hints.push_back(t.x_b);
+      if (t.phase_a == t.phase_b && envelope.refined[k]) gaps.push_back(t);
     }
     previous = std::move(envelope);
   }

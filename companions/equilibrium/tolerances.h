@@ -94,6 +94,18 @@ inline constexpr double kTangentConverged = 1e-15;
 // A step below this that no longer shrinks by kStallRatio has reached the
 // rounding of the potentials (about 1e-12 J/mol near a critical point).
 inline constexpr double kTangentStalled = 1e-10;
+// G″ differing by more than this share of its size across neighbouring
+// doubles jumps there (a Curie temperature equal to T): its rounding is far
+// smaller, and a magnetic jump is about as large as G″ itself.
+inline constexpr double kJumpOfCurvature = 1e-6;
+// The jump that bounds a gap is sought this far (x) beyond the gap's width
+// on either side of it: near the gap's top the jump moves by about 2e-4 per
+// kelvin, and the solver's steps are fractions of a kelvin.
+inline constexpr double kJumpWindow = 1e-4;
+// A step of the guarded tangent that does not lower the residuals is halved
+// at most this many times: a share of 1e-12 of a step is below any distance
+// an end on its own branch of G″ still has to a jump.
+inline constexpr int kGuardedHalvings = 40;
 // Two ends of a tangent this close (x) are one phase against itself, the
 // trivial solution.
 inline constexpr double kTrivialTangent = 1e-9;
@@ -125,6 +137,11 @@ inline constexpr double kRelativeEnergyTolerance = 1e-9;
 // critical point a real gap bulges by far less than the tolerance, and
 // Newton's method then tells it from rounding.
 inline constexpr double kBulgeOfTolerance = 1e-3;
+
+// A gap is followed from a neighbouring temperature in steps no smaller than
+// this (K): its tangent then starts from ends that moved by about 1e-7, and
+// one that fails from so close has closed.
+inline constexpr double kSmallestFollowStep = 1e-3;
 
 // --- Points, paths and solidification (point_equilibrium, alloy_path, scheil) ---
 
