@@ -10,7 +10,7 @@
 // second-generation descriptions (Chen and Sundman, J. Phase Equilib. 22
 // (2001) 631); the two-state term lets a liquid pass continuously to its
 // amorphous state (Ågren, Phys. Chem. Liq. 18 (1988) 123; Becker, Ågren,
-// Chatain, Sundman et al., Phys. Status Solidi B 251 (2014) 33). The
+// Baricco et al., Phys. Status Solidi B 251 (2014) 33). The
 // database's own polynomial, with its zero-point energy, stays in G.
 #pragma once
 
