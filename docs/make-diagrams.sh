@@ -9,8 +9,9 @@
 # For the lead-tin example, the worked example's teaching figure (an alloy of
 # 40 wt% Sn at 200 °C: docs/pb-sn-teach-200c.png) and the solidification of
 # 10 wt% Sn, Scheil against equilibrium (docs/pb-sn-scheil-10wt.png). Last, a
-# lecture's figures of Pb-Sn (docs/lecture-*.png) and a crowded real diagram,
-# Al-Mg of COST507 (docs/crowded-al-mg.png).
+# lecture's figures of Pb-Sn (docs/lecture-*.png), a crowded real diagram,
+# Al-Mg of COST507 (docs/crowded-al-mg.png), and two assessed binaries of the
+# public corpus (docs/corpus-*.png).
 #
 #   docs/make-diagrams.sh [BUILD_FOLDER]      default: build
 #
@@ -123,4 +124,22 @@ if [ -f "$cost507" ]; then
   "$map" "$cost507" --elements AL,MG --json "$work/al-mg.json" || [ $? -eq 3 ]
   "$plot" "$work/al-mg.json" --celsius -o "$repo/docs/crowded-al-mg.png" --title "Al-Mg from COST507"
   echo "docs/crowded-al-mg.png"
+fi
+
+# Assessed binaries of the public corpus that map completely, beside the
+# published key temperatures in the README: Fe-C shown up to cementite.
+# file|elements|plot options|title|picture
+corpus_binaries='
+cfe_broshe.tdb|FE,C|--xrange 0:7 --trange 400:1700|Fe-C from its assessed database|corpus-fe-c
+crtiv_ghosh.tdb|TI,V||Ti-V from its assessed database|corpus-ti-v
+'
+corpus="$repo/../shared/tdb/corpus"
+if [ -d "$corpus" ]; then
+  echo "$corpus_binaries" | while IFS='|' read -r file elements options title picture; do
+    [ -n "$file" ] || continue
+    "$map" "$corpus/$file" --elements "$elements" --json "$work/$picture.json"
+    # shellcheck disable=SC2086 # the options are several words on purpose
+    "$plot" "$work/$picture.json" $options --celsius --wt -o "$repo/docs/$picture.png" --title "$title"
+    echo "docs/$picture.png"
+  done
 fi

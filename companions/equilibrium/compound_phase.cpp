@@ -4,8 +4,8 @@
 
 #include "equilibrium/sublattice_curve.h"
 
-// Method: G per mole of atoms is the end member's energy and G_mag over the
-// atoms per formula unit, at the one composition x_min; its curve is that
+// Method: G per mole of atoms is the end member's energy, G_mag and the
+// Einstein and two-state terms over the atoms per formula unit, at the one composition x_min; its curve is that
 // energy plus kCompoundStiffness·(x − x_min)², whose slope and curvature are
 // the parabola's alone (the compound has none of its own).
 // Special cases: at any x but x_min, at() gives +∞; the curve's energies at
@@ -22,7 +22,7 @@ EnergyAtX CompoundPhase::AtTemperature::at(double x, double) const {
   else
     e.G = sums_.G.value(0.0, 0.0) / N, e.dG_dT = sums_.G_T.value(0.0, 0.0) / N;
   if (e.G != std::numeric_limits<double>::infinity()) {
-    const Varying mag = sums_.magnetic(0.0);
+    const Varying mag = sums_.beyond_polynomial(0.0);
     e.G += mag.v / N;
     e.dG_dT += mag.dT / N;
   }

@@ -14,6 +14,8 @@
 // ∇g = (∇F − g·∇N)/N and ∇²g = (∇²F − ∇g·∇Nᵀ − ∇N·∇gᵀ)/N. G_mag is a
 // function h(Tc, β) of the two sums, its Hessian h_Tc·∇²Tc + h_β·∇²β plus the
 // outer products of their gradients weighted by h's second derivatives.
+// The Einstein and two-state terms are N(y)·u(q(y)): their gradient is
+// N·u′·∇q + u·∇N, their Hessian N·(u″·∇q·∇qᵀ + u′·∇²q) + u′·(∇q·∇Nᵀ + ∇N·∇qᵀ).
 // Special cases: a fraction at 0 has y·ln y = 0, an entropy slope of −∞ and
 // curvature +∞ (the search holds such fractions out of its steps); N = 0
 // (vacancies only) gives g = ±∞ or NaN, which no minimum takes. A Curie
@@ -139,9 +141,47 @@ SiteEnergy::SiteEnergy(const SiteSpace& space, const std::vector<SiteTerm>& term
       case tdb::PhaseQuantity::bohr_magnetons:
         moment_.push_back(v);
         break;
+      case tdb::PhaseQuantity::einstein_temperature:
+        einstein_.push_back(v);
+        break;
+      case tdb::PhaseQuantity::log_einstein_temperature:
+        einstein_.push_back(v);
+        log_einstein_ = true;
+        break;
+      case tdb::PhaseQuantity::two_state_energy:
+        two_state_.push_back(v);
+        break;
     }
   }
   if (curie_.empty() && moment_.empty()) magnetic_.reset();
+}
+
+std::vector<SiteEnergy::PerAtom> SiteEnergy::per_atom() const {
+  std::vector<PerAtom> terms;
+  if (!einstein_.empty()) terms.push_back({&einstein_, einstein_energy, log_einstein_});
+  if (!two_state_.empty()) terms.push_back({&two_state_, two_state_energy, false});
+  return terms;
+}
+
+void SiteEnergy::add_per_atom(const PerAtom& term, const std::vector<double>& y, bool hessian, double& F, double& F_T,
+                              std::vector<double>& gF, std::vector<double>& HF) const {
+  const SiteSpace& space = *space_;
+  const std::size_t n = y.size();
+  double q = 0.0, q_T = 0.0;
+  sum(*term.terms, y, hessian, q, q_gradient_, q_hessian_, q_T);
+  // u as a function of q itself: d1 = u′(q), d2 = u″(q).
+  const Varying identity{q, 1.0, 0.0, q_T};
+  const Varying u = term.u(T_, kDatabaseGasConstant, term.exponential ? exponential(identity) : identity);
+  const double N = space.atoms(y);
+  F += N * u.v;
+  F_T += N * u.dT;
+  for (std::size_t i = 0; i < n; ++i) {
+    gF[i] += N * u.d1 * q_gradient_[i] + u.v * space.atoms_of(i);
+    if (!hessian) continue;
+    for (std::size_t j = 0; j < n; ++j)
+      HF[i * n + j] += N * (u.d2 * q_gradient_[i] * q_gradient_[j] + u.d1 * q_hessian_[i * n + j]) +
+                       u.d1 * (q_gradient_[i] * space.atoms_of(j) + space.atoms_of(i) * q_gradient_[j]);
+  }
 }
 
 void SiteEnergy::sum(const std::vector<Valued>& terms, const std::vector<double>& y, bool hessian, double& value,
@@ -195,7 +235,7 @@ void SiteEnergy::sum(const std::vector<Valued>& terms, const std::vector<double>
 }
 
 bool SiteEnergy::certify_convex() const {
-  if (magnetic_) return false;
+  if (magnetic_ || !einstein_.empty() || !two_state_.empty()) return false;
   const SiteSpace& space = *space_;
   const std::size_t n = space.size();
   // Each factor's value and derivatives bounded with every fraction in [0, 1].
@@ -258,7 +298,12 @@ double SiteEnergy::g(const std::vector<double>& y) const {
     if (beta < 0.0) beta /= magnetic_->antiferromagnetic_factor;
     if (tc > 0.0 && beta > 0.0) F += RT_ * std::log1p(beta) * magnetic_function(T_ / tc, magnetic_->structure_factor).g;
   }
-  return F / space.atoms(y);
+  const double N = space.atoms(y);
+  for (const PerAtom& term : per_atom()) {
+    const double q = value(*term.terms);
+    F += N * term.u(T_, kDatabaseGasConstant, {term.exponential ? std::exp(q) : q}).v;
+  }
+  return F / N;
 }
 
 void SiteEnergy::at(const std::vector<double>& y, bool hessian, SiteEnergyAt& out) const {
@@ -312,6 +357,7 @@ void SiteEnergy::at(const std::vector<double>& y, bool hessian, SiteEnergyAt& ou
       }
     }
   }
+  for (const PerAtom& term : per_atom()) add_per_atom(term, y, hessian, F, F_T, gF, HF);
   const double N = space.atoms(y);
   out.g = F / N;
   out.g_T = F_T / N;

@@ -10,7 +10,9 @@
 // wildcard, y_i·y_j·(y_i − y_j)^n for an interaction i,j of order n (a
 // reciprocal interaction is the product of such factors). G_mag per formula
 // unit is magnetic_energy.h's, with the Curie temperature and the moment
-// sums of the same products. A vacancy is not a component: it counts neither
+// sums of the same products; the Einstein and two-state terms per formula
+// unit are N(y) times third_generation_energy.h's per atom, with θ (or ln θ)
+// and G_d the sums of the same products. A vacancy is not a component: it counts neither
 // in N nor in x.
 //
 // Units: T in K, energies J/mol, a_s sites per formula unit.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "equilibrium/third_generation_energy.h"
 #include "tdb/database_description.h"
 
 namespace equilibrium {
@@ -89,7 +92,8 @@ class SiteEnergy {
   // Whether F per formula unit is certainly convex over every mixing
   // sublattice's fractions: the least curvature of the entropy, R·T·a_s,
   // above Gershgorin's bound on the parameters' Hessian over the unit cube.
-  // Never where the phase orders magnetically.
+  // Never where the phase orders magnetically or has an Einstein or
+  // two-state term.
   bool certify_convex() const;
 
  private:
@@ -101,12 +105,26 @@ class SiteEnergy {
   void sum(const std::vector<Valued>& terms, const std::vector<double>& y, bool hessian, double& value,
            std::vector<double>& gradient, std::vector<double>& H, double& slope) const;
 
+  // One of third_generation_energy.h's terms per atom, of the sum q of
+  // `terms` (of exp q where `exponential`).
+  struct PerAtom {
+    const std::vector<Valued>* terms;
+    Varying (*u)(double T, double R, const Varying& q);
+    bool exponential;
+  };
+  std::vector<PerAtom> per_atom() const;
+  // N(y)·u(q(y)) added to F, its gradient, Hessian (where `hessian`) and
+  // T-derivative.
+  void add_per_atom(const PerAtom& term, const std::vector<double>& y, bool hessian, double& F, double& F_T,
+                    std::vector<double>& gF, std::vector<double>& HF) const;
+
   const SiteSpace* space_;
   double T_ = 0.0, RT_ = 0.0;
-  std::vector<Valued> gibbs_, curie_, moment_;
+  std::vector<Valued> gibbs_, curie_, moment_, einstein_, two_state_;
   std::optional<tdb::MagneticOrdering> magnetic_;
+  bool log_einstein_ = false;  // einstein_ sums ln θ
   // Work space of sum(): not to be shared between threads.
-  mutable std::vector<double> tc_gradient_, tc_hessian_, beta_gradient_, beta_hessian_;
+  mutable std::vector<double> tc_gradient_, tc_hessian_, beta_gradient_, beta_hessian_, q_gradient_, q_hessian_;
 };
 
 }  // namespace equilibrium

@@ -11,7 +11,7 @@
 // Method: with y fixed by x, y = (N·x − b)/a (a the mixing sites, b those of
 // B alone), G(x) = F(y)/N and dy/dx = N/a, so G′ = F′/a, G″ = F″·N/a². F is
 // the parameters' polynomial, the ideal entropy of the one sublattice and
-// G_mag. G alone, which is most of the envelope's work, leaves out the
+// the terms beside them (G_mag, Einstein, two-state). G alone, which is most of the envelope's work, leaves out the
 // logarithms and polynomials for the slopes and is formed exactly as at()
 // forms it; a solution on one sublattice of atoms alone has y = x, and its
 // entropy needs no logarithm of its own.
@@ -45,7 +45,7 @@ double SolutionPhase::AtTemperature::G(double x, double one_minus_x) const {
   if (!fractions(x, one_minus_x, y, c)) return std::numeric_limits<double>::infinity();
   const SublatticeLayout& p = phase_->layout();
   const double F = sums_.G.value(y, 0.0) + sums_.RT * p.mixing_sites[0] * mixing_entropy(y, c);
-  return (F + sums_.magnetic(y).v) / p.atoms;
+  return (F + sums_.beyond_polynomial(y).v) / p.atoms;
 }
 
 double SolutionPhase::AtTemperature::G(double x, double one_minus_x, double ln_x, double ln_one_minus_x) const {
@@ -54,7 +54,7 @@ double SolutionPhase::AtTemperature::G(double x, double one_minus_x, double ln_x
   if (!(x >= 0.0 && one_minus_x >= 0.0)) return std::numeric_limits<double>::infinity();
   const double a = p.mixing_sites[0];
   const double entropy = (x > 0.0 ? x * ln_x : 0.0) + (one_minus_x > 0.0 ? one_minus_x * ln_one_minus_x : 0.0);
-  return (sums_.G.value(x, 0.0) + sums_.RT * a * entropy + sums_.magnetic(x).v) / a;
+  return (sums_.G.value(x, 0.0) + sums_.RT * a * entropy + sums_.beyond_polynomial(x).v) / a;
 }
 
 EnergyAtX SolutionPhase::AtTemperature::solution(double y, double c) const {
@@ -67,7 +67,7 @@ EnergyAtX SolutionPhase::AtTemperature::solution(double y, double c) const {
   const double entropy = (y > 0.0 ? y * ln_y : 0.0) + (c > 0.0 ? c * ln_c : 0.0);
   Varying F{P[0] + RT * a * entropy, P[1] + RT * a * (ln_y - ln_c), P[3] + RT * a / (y * c),
             sums_.G_T.value(y, 0.0) + kDatabaseGasConstant * a * entropy};
-  const Varying mag = sums_.magnetic(y);
+  const Varying mag = sums_.beyond_polynomial(y);
   F.v += mag.v, F.d1 += mag.d1, F.d2 += mag.d2, F.dT += mag.dT;
   EnergyAtX e;
   e.G = F.v / N;

@@ -53,7 +53,11 @@ SublatticeLayout sublattice_layout(const tdb::PhaseDescription& phase, const std
 // wildcard gives 1.
 SublatticePhase::SublatticePhase(const tdb::PhaseDescription& phase, SublatticeLayout layout, const std::string& A,
                                  const std::string& B)
-    : name_(phase.name), liquid_(phase.liquid), layout_(std::move(layout)), magnetic_(phase.magnetic) {
+    : name_(phase.name),
+      liquid_(phase.liquid),
+      layout_(std::move(layout)),
+      magnetic_(phase.magnetic),
+      einstein_form_(equilibrium::einstein_form(phase)) {
   x_min_ = layout_.fixed_B / layout_.atoms;
   x_max_ = (layout_.fixed_B + layout_.mixing_sites[0] + layout_.mixing_sites[1]) / layout_.atoms;
   const std::vector<int>& variable = layout_.variable;
@@ -91,7 +95,12 @@ SublatticePhase::SublatticePhase(const tdb::PhaseDescription& phase, SublatticeL
 }
 
 SublatticePhase::SublatticePhase(const tdb::PhaseDescription& phase, std::pair<double, double> range)
-    : name_(phase.name), liquid_(phase.liquid), x_min_(range.first), x_max_(range.second), magnetic_(phase.magnetic) {}
+    : name_(phase.name),
+      liquid_(phase.liquid),
+      x_min_(range.first),
+      x_max_(range.second),
+      magnetic_(phase.magnetic),
+      einstein_form_(equilibrium::einstein_form(phase)) {}
 
 std::vector<double> bends_about(std::vector<double> points) {
   std::vector<double> grid;
@@ -147,10 +156,40 @@ SublatticeSums SublatticePhase::sums_at(double T) const {
         add(at.moment_T, term, slope);
         magnetic = magnetic_.has_value();
         break;
+      case tdb::PhaseQuantity::einstein_temperature:
+      case tdb::PhaseQuantity::log_einstein_temperature:
+        add(at.einstein, term, value);
+        add(at.einstein_T, term, slope);
+        at.einstein_form = einstein_form_;
+        break;
+      case tdb::PhaseQuantity::two_state_energy:
+        add(at.two_state, term, value);
+        add(at.two_state_T, term, slope);
+        at.has_two_state = true;
+        break;
     }
   }
   if (magnetic) at.ordering = &*magnetic_;
+  at.atoms = layout_.atoms;
   return at;
+}
+
+Varying SublatticeSums::beyond_polynomial(double y) const {
+  Varying sum = magnetic(y);
+  const auto add = [&](const Varying& per_atom) {
+    sum.v += atoms * per_atom.v, sum.d1 += atoms * per_atom.d1;
+    sum.d2 += atoms * per_atom.d2, sum.dT += atoms * per_atom.dT;
+  };
+  const auto varying = [&](const Polynomial2& v, const Polynomial2& vT) {
+    const std::array<double, 6> d = v.with_derivatives(y, 0.0);
+    return Varying{d[0], d[1], d[3], vT.value(y, 0.0)};
+  };
+  if (einstein_form != EinsteinForm::none) {
+    const Varying q = varying(einstein, einstein_T);
+    add(einstein_energy(T, kDatabaseGasConstant, einstein_form == EinsteinForm::theta ? q : exponential(q)));
+  }
+  if (has_two_state) add(two_state_energy(T, kDatabaseGasConstant, varying(two_state, two_state_T)));
+  return sum;
 }
 
 // Tc and β each divided by the antiferromagnetic factor where negative.

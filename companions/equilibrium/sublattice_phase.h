@@ -26,6 +26,7 @@
 #include "equilibrium/magnetic_energy.h"
 #include "equilibrium/phase_model.h"
 #include "equilibrium/polynomial.h"
+#include "equilibrium/third_generation_energy.h"
 #include "tdb/database_description.h"
 
 namespace equilibrium {
@@ -62,10 +63,19 @@ struct SublatticeSums {
   Polynomial2 G, G_T, curie, curie_T, moment, moment_T;
   // Set where the phase orders magnetically and has parameters for it.
   const tdb::MagneticOrdering* ordering = nullptr;
+  // θ or ln θ (einstein) and G_d, where the phase has parameters for them;
+  // atoms per formula unit, which their per-atom terms are multiplied by.
+  Polynomial2 einstein, einstein_T, two_state, two_state_T;
+  EinsteinForm einstein_form = EinsteinForm::none;
+  bool has_two_state = false;
+  double atoms = 0.0;
 
   // G_mag per formula unit at the fraction y of B on the one mixing
   // sublattice (any y for a compound).
   Varying magnetic(double y) const { return ordering ? ordered(y) : Varying{}; }
+  // G_mag and third_generation_energy.h's terms, all that G holds beside the
+  // parameters' polynomial and the entropy, per formula unit.
+  Varying beyond_polynomial(double y) const;
 
  private:
   Varying ordered(double y) const;
@@ -125,6 +135,7 @@ class SublatticePhase : public PhaseModel {
   double x_min_ = 0.0, x_max_ = 0.0;
   std::vector<Term> terms_;
   std::optional<tdb::MagneticOrdering> magnetic_;
+  EinsteinForm einstein_form_ = EinsteinForm::none;
 };
 
 // `points` (compositions where a phase bends sharply) inside (0, 1), with

@@ -50,9 +50,27 @@ std::string term_text(const tdb::PowerTerm& term, bool first) {
 }
 
 std::string parameter_text(const tdb::PhaseParameter& p) {
-  std::string text = p.quantity == tdb::PhaseQuantity::gibbs_energy        ? "G("
-                     : p.quantity == tdb::PhaseQuantity::curie_temperature ? "TC("
-                                                                           : "BMAGN(";
+  std::string text;
+  switch (p.quantity) {
+    case tdb::PhaseQuantity::gibbs_energy:
+      text = "G(";
+      break;
+    case tdb::PhaseQuantity::curie_temperature:
+      text = "TC(";
+      break;
+    case tdb::PhaseQuantity::bohr_magnetons:
+      text = "BMAGN(";
+      break;
+    case tdb::PhaseQuantity::einstein_temperature:
+      text = "THETA(";
+      break;
+    case tdb::PhaseQuantity::log_einstein_temperature:
+      text = "LNTH(";
+      break;
+    case tdb::PhaseQuantity::two_state_energy:
+      text = "GD(";
+      break;
+  }
   for (std::size_t s = 0; s < p.species.size(); ++s) {
     text += s ? ":" : "";
     if (p.species[s].empty()) text += "*";

@@ -77,6 +77,11 @@ enum class PhaseQuantity {
   gibbs_energy,       // end-member energies and interactions, J/mol of formula units
   curie_temperature,  // K; negative for antiferromagnetic ordering (Néel)
   bohr_magnetons,     // mean magnetic moment per atom
+  // K. The files of third-generation assessments store ln θ (LNTH), which
+  // interpolates θ geometrically between end members; THETA stores θ itself.
+  einstein_temperature,
+  log_einstein_temperature,
+  two_state_energy,  // GD: J/mol of atoms, the amorphous state above the liquid
 };
 
 // A parameter of a quantity that is not part of G (a mobility, a molar

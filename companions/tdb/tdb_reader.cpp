@@ -497,6 +497,12 @@ void Reader::parameter(const Record& r) {
     pending.parameter.quantity = PhaseQuantity::curie_temperature;
   else if (quantity == "BMAGN" || quantity == "BM")
     pending.parameter.quantity = PhaseQuantity::bohr_magnetons;
+  else if (quantity == "THETA")
+    pending.parameter.quantity = PhaseQuantity::einstein_temperature;
+  else if (quantity == "LNTH" || quantity == "LNTHETA")
+    pending.parameter.quantity = PhaseQuantity::log_einstein_temperature;
+  else if (quantity == "GD")
+    pending.parameter.quantity = PhaseQuantity::two_state_energy;
   else
     pending.modelled = false;
   pending.value = ranges(r, close + 1, "parameter " + pending.designation);

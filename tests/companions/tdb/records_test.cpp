@@ -128,7 +128,7 @@ TEST(TdbRecords, SpeciesAndParametersThePhasesDoNotTake) {
       " PARAMETER G(L,A;0) 298.15 0; 6000 N !\n"
       " PARAMETER MQ(L&A,A;0) 298.15 -1E5+R*T*LN(1E-4); 6000 N !\n"
       " PARAMETER V0(L,A) 298.15 1E-5; 6000 N !\n"
-      " PARAMETER THETA(L,A;0) 298.15 300; 6000 N !\n");
+      " PARAMETER NT(L,A;0) 298.15 300; 6000 N !\n");
   EXPECT_EQ(db.species_named("A+2")->charge, 2.0);
   EXPECT_EQ(db.species_named("O-2")->charge, -2.0);
   EXPECT_EQ(db.species_named("A2O3")->formula, (std::vector<std::pair<std::string, double>>{{"A", 2}, {"O", 3}}));
@@ -138,8 +138,9 @@ TEST(TdbRecords, SpeciesAndParametersThePhasesDoNotTake) {
   ASSERT_EQ(L.other_parameters.size(), 2u);
   EXPECT_EQ(L.other_parameters[0].designation, "MQ(L&A,A;0)");
   EXPECT_EQ(L.other_parameters[1].line, 11);
-  // THETA changes G: the phase needs it and is not taken without it.
-  EXPECT_EQ(L.unsupported, (std::vector<std::string>{"the parameter THETA(L,A;0)"}));
+  // A quantity of unknown meaning may change G: the phase needs it and is
+  // not taken without it.
+  EXPECT_EQ(L.unsupported, (std::vector<std::string>{"the parameter NT(L,A;0)"}));
 }
 
 TEST(TdbRecords, TypeDefinitionsReachEveryPhaseOfTheirCode) {

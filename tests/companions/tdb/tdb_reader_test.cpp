@@ -113,10 +113,10 @@ const char* const kPhases = R"(
  PHASE NOEND % 1 1 !
  CONSTITUENT NOEND :CU,MG : !
  PARAMETER G(NOEND,CU;0) 298.15 0; 6000 N !
- PHASE EINSTEIN % 1 1 !
- CONSTITUENT EINSTEIN :CU : !
- PARAMETER G(EINSTEIN,CU;0) 298.15 0; 6000 N !
- PARAMETER THETA(EINSTEIN,CU;0) 298.15 300; 6000 N !
+ PHASE NEEL % 1 1 !
+ CONSTITUENT NEEL :CU : !
+ PARAMETER G(NEEL,CU;0) 298.15 0; 6000 N !
+ PARAMETER NT(NEEL,CU;0) 298.15 300; 6000 N !
 )";
 
 TEST(TdbReader, PhasesWithTheirSublatticesTypesAndParameters) {
@@ -161,7 +161,7 @@ TEST(BinarySelection, EveryPhaseTakenOrLeftOutWithItsReason) {
                       "CHARGED: needs the charged species CU+2, which is not modelled",
                       "ASSOC: needs the associate species CUMG2, which is not modelled",
                       "NOEND: has no Gibbs energy for its end member MG",
-                      "EINSTEIN: needs the parameter THETA(EINSTEIN,CU;0), which is not modelled",
+                      "NEEL: needs the parameter NT(NEEL,CU;0), which is not modelled",
                   }));
   // Cut down to the binary: O and its parameters gone, the species MG1 named MG.
   const tdb::PhaseDescription& fcc = s.phases[0];
