@@ -271,8 +271,16 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
     const std::size_t gap = entry.text.find("  ");
     if (gap != std::string::npos) legend[entry.text.substr(0, gap)] = entry.text.substr(gap + 2);
   }
-  for (const auto& entry : with_class(svg, "legend-entry"))
-    if (entry.text.find("  ") == std::string::npos) found.push_back("legend entry \"" + entry.text + "\" has no key");
+  std::map<std::string, int> named;
+  for (const auto& entry : with_class(svg, "legend-entry")) {
+    const std::size_t gap = entry.text.find("  ");
+    if (gap == std::string::npos) {
+      found.push_back("legend entry \"" + entry.text + "\" has no key");
+    } else if (++named[entry.text.substr(gap + 2)] == 2) {
+      // Fields apart of one name share a key; a second entry lengthens the legend for nothing.
+      found.push_back("the legend names " + entry.text.substr(gap + 2) + " twice");
+    }
+  }
   std::map<std::string, bool> keys_shown;
   for (const auto& [key, name] : legend) keys_shown[key] = false;
 
