@@ -44,12 +44,12 @@ bool segment_meets_box(PagePoint a, PagePoint b, const LabelBox& box) {
   return enter <= leave;
 }
 
-constexpr double kBand = 8.0;  // pixels
+constexpr double kCell = 8.0;  // pixels, a cell's side
 
 // Whether two boxes, each given by its least and greatest x and y, lie apart:
-// then nothing in one meets anything in the other. A band holds many
-// segments, most of them far to the side of the box or segment asked about,
-// so this cheap test spares the exact one.
+// then nothing in one meets anything in the other. A cell holds segments
+// that pass beside the box or segment asked about; this cheap test spares
+// the exact one.
 bool apart(double left, double right, double top, double bottom, double left2, double right2, double top2,
            double bottom2) {
   return right < left2 || left > right2 || bottom < top2 || top > bottom2;
@@ -66,45 +66,58 @@ bool segments_cross(PagePoint a, PagePoint b, PagePoint c, PagePoint d) {
 }
 
 LineIndex::LineIndex(const std::vector<std::vector<PagePoint>>& lines) {
-  double top = std::numeric_limits<double>::infinity(), bottom = -top;
+  double left = std::numeric_limits<double>::infinity(), right = -left, top = left, bottom = -left;
   for (const auto& line : lines) {
     for (std::size_t k = 0; k + 1 < line.size(); ++k) {
-      if (!std::isfinite(line[k].y) || !std::isfinite(line[k + 1].y)) continue;
-      segments_.emplace_back(line[k], line[k + 1]);
-      top = std::min({top, line[k].y, line[k + 1].y});
-      bottom = std::max({bottom, line[k].y, line[k + 1].y});
+      const PagePoint a = line[k], b = line[k + 1];
+      if (!std::isfinite(a.y) || !std::isfinite(b.y) || !std::isfinite(a.x) || !std::isfinite(b.x)) continue;
+      segments_.emplace_back(a, b);
+      left = std::min({left, a.x, b.x});
+      right = std::max({right, a.x, b.x});
+      top = std::min({top, a.y, b.y});
+      bottom = std::max({bottom, a.y, b.y});
     }
   }
   if (segments_.empty()) return;
+  left_ = left;
   top_ = top;
-  bands_.resize(static_cast<std::size_t>((bottom - top) / kBand) + 1);
+  columns_ = static_cast<std::size_t>((right - left) / kCell) + 1;
+  rows_ = static_cast<std::size_t>((bottom - top) / kCell) + 1;
+  cells_.resize(columns_ * rows_);
   for (std::size_t k = 0; k < segments_.size(); ++k) {
     const auto& [a, b] = segments_[k];
-    const auto first = static_cast<std::size_t>((std::min(a.y, b.y) - top_) / kBand);
-    const auto last = static_cast<std::size_t>((std::max(a.y, b.y) - top_) / kBand);
-    for (std::size_t band = first; band <= last && band < bands_.size(); ++band) bands_[band].push_back(k);
+    const auto first_row = static_cast<std::size_t>((std::min(a.y, b.y) - top_) / kCell);
+    const auto last_row = std::min(rows_ - 1, static_cast<std::size_t>((std::max(a.y, b.y) - top_) / kCell));
+    const auto first_column = static_cast<std::size_t>((std::min(a.x, b.x) - left_) / kCell);
+    const auto last_column = std::min(columns_ - 1, static_cast<std::size_t>((std::max(a.x, b.x) - left_) / kCell));
+    for (std::size_t row = first_row; row <= last_row; ++row)
+      for (std::size_t column = first_column; column <= last_column; ++column)
+        cells_[row * columns_ + column].push_back(k);
   }
 }
 
-std::vector<std::size_t> LineIndex::near(double top, double bottom) const {
-  std::vector<std::size_t> found;
-  if (bands_.empty() || bottom < top_) return found;
-  const double last_band = static_cast<double>(bands_.size() - 1);
-  const auto first = static_cast<std::size_t>(std::clamp((top - top_) / kBand, 0.0, last_band));
-  const auto last = static_cast<std::size_t>(std::clamp((bottom - top_) / kBand, 0.0, last_band));
+const std::vector<std::size_t>& LineIndex::near(double left, double right, double top, double bottom) const {
+  found_.clear();
+  if (cells_.empty() || bottom < top_ || right < left_) return found_;
+  const auto cell = [](double at, double from, std::size_t count) {
+    return static_cast<std::size_t>(std::clamp((at - from) / kCell, 0.0, static_cast<double>(count - 1)));
+  };
+  const std::size_t first_row = cell(top, top_, rows_), last_row = cell(bottom, top_, rows_);
+  const std::size_t first_column = cell(left, left_, columns_), last_column = cell(right, left_, columns_);
   if (seen_.size() != segments_.size()) seen_.assign(segments_.size(), 0);
   ++query_;
-  for (std::size_t band = first; band <= last; ++band)
-    for (const std::size_t k : bands_[band])
-      if (seen_[k] != query_) {
-        seen_[k] = query_;
-        found.push_back(k);
-      }
-  return found;
+  for (std::size_t row = first_row; row <= last_row; ++row)
+    for (std::size_t column = first_column; column <= last_column; ++column)
+      for (const std::size_t k : cells_[row * columns_ + column])
+        if (seen_[k] != query_) {
+          seen_[k] = query_;
+          found_.push_back(k);
+        }
+  return found_;
 }
 
 bool LineIndex::crosses(const LabelBox& box) const {
-  const std::vector<std::size_t> candidates = near(box.top, box.top + box.height);
+  const std::vector<std::size_t>& candidates = near(box.left, box.left + box.width, box.top, box.top + box.height);
   return std::any_of(candidates.begin(), candidates.end(), [&](std::size_t k) {
     const auto& [a, b] = segments_[k];
     if (apart(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), box.left,
@@ -114,14 +127,14 @@ bool LineIndex::crosses(const LabelBox& box) const {
   });
 }
 
-int LineIndex::crossings(PagePoint a, PagePoint b) const {
+int LineIndex::crossings(PagePoint a, PagePoint b, int enough) const {
   int count = 0;
-  for (const std::size_t k : near(std::min(a.y, b.y), std::max(a.y, b.y))) {
+  for (const std::size_t k : near(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y))) {
     const auto& [c, d] = segments_[k];
     if (apart(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), std::min(c.x, d.x),
               std::max(c.x, d.x), std::min(c.y, d.y), std::max(c.y, d.y)))
       continue;
-    if (segments_cross(a, b, c, d)) ++count;
+    if (segments_cross(a, b, c, d) && ++count > enough) break;
   }
   return count;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,27 +40,32 @@ bool covers(const std::vector<PageSlice>& slices, const LabelBox& box);
 // Whether any segment of the polyline passes through the box.
 bool crosses(const std::vector<PagePoint>& line, const LabelBox& box);
 
-// The segments of many polylines, sorted into horizontal bands so that a
-// question about one small box or one short segment looks at the few
-// segments near it, not at every line of the diagram.
+// The segments of many polylines, sorted into the cells of a grid over the
+// page so that a question about one small box or one short segment looks at
+// the few segments near it, not at every line of the diagram: a map of a
+// kelvin's step draws its boundaries in thousands of segments.
 class LineIndex {
  public:
   explicit LineIndex(const std::vector<std::vector<PagePoint>>& lines);
   // Whether any segment passes through the box.
   bool crosses(const LabelBox& box) const;
-  // How many segments the segment from a to b crosses.
-  int crossings(PagePoint a, PagePoint b) const;
+  // How many segments the segment from a to b crosses, counted no further
+  // than one past `enough`: a search that only compares counts stops there.
+  int crossings(PagePoint a, PagePoint b, int enough = std::numeric_limits<int>::max() - 1) const;
 
  private:
-  std::vector<std::size_t> near(double top, double bottom) const;
+  // The segments in the cells the rectangle reaches, each once.
+  const std::vector<std::size_t>& near(double left, double right, double top, double bottom) const;
 
   std::vector<std::pair<PagePoint, PagePoint>> segments_;
-  std::vector<std::vector<std::size_t>> bands_;  // the segments reaching into each band
-  double top_ = 0.0;
+  std::vector<std::vector<std::size_t>> cells_;  // the segments reaching into each cell, row by row
+  std::size_t columns_ = 0, rows_ = 0;
+  double left_ = 0.0, top_ = 0.0;
   // The query that last found each segment, so that one found in several
-  // bands counts once without sorting what near() finds.
+  // cells counts once without sorting what near() finds.
   mutable std::vector<std::size_t> seen_;
   mutable std::size_t query_ = 0;
+  mutable std::vector<std::size_t> found_;
 };
 
 // Whether the segments from a to b and from c to d cross.

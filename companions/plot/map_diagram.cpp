@@ -23,7 +23,7 @@ namespace plot {
 namespace {
 
 constexpr double kInvariantLabelSize = 10.0;
-// Pixels between an invariant's line and its label (invariant_label_box).
+// Pixels between an invariant's line and its label (invariant_label_rows).
 constexpr double kInvariantLabelGap = 3.0;
 // Invariants' stretches this many pixels apart or nearer, a label's height
 // apart or nearer in temperature, are labelled together.
@@ -31,6 +31,9 @@ constexpr double kNearInvariants = 12.0;
 constexpr double kBoundaryWidth = 1.3;
 constexpr int kTieLinesPerField = 6;
 constexpr double kLegendRowHeight = 18.0;
+// A long legend closes its rows up to this before it takes a second column,
+// which would narrow the frame and leave more fields keyed.
+constexpr double kTightLegendRowHeight = 13.5;
 constexpr double kLegendSwatch = 14.0;
 constexpr double kCaptionHeight = 22.0;
 constexpr double kSummaryLeft = 20.0;
@@ -232,11 +235,17 @@ class MapDrawing {
       lines.push_back({{frame.box.left, *isotherm_y}, {frame.box.left + frame.box.width, *isotherm_y}});
     }
     const LineIndex line_index(lines);
+    const TextBox line = measure_.measure("0", kInvariantLabelSize);
+    const double row_height = line.ascent + line.descent;
     for (const InvariantGroup& group : invariant_groups(frame)) {
-      const TextBox box = measure_.measure(group.text, kInvariantLabelSize);
-      const LabelBox placed = invariant_label_box(frame, group.from, group.to, box, line_index, invariant_index, taken);
-      layout.invariant_labels.push_back({group.text, placed, kInvariantLabelSize});
-      taken.push_back(placed);
+      std::vector<InvariantRow> rows;
+      for (const InvariantGroup::Row& row : group.rows)
+        rows.push_back({row.from, row.to, measure_.measure(row.text, kInvariantLabelSize).width});
+      const std::vector<LabelBox> placed =
+          invariant_label_rows(frame, group.from, group.to, rows, row_height, line_index, invariant_index, taken);
+      for (std::size_t k = 0; k < group.rows.size(); ++k)
+        layout.invariant_labels.push_back({group.rows[k].text, placed[k], kInvariantLabelSize});
+      taken.insert(taken.end(), placed.begin(), placed.end());
     }
 
     if (isotherm_y)
@@ -265,27 +274,29 @@ class MapDrawing {
   }
 
   // Invariants drawn close enough that their labels, each beside its own
-  // line, would crowd each other share one label naming them all, from the
-  // highest down ("congruent 452.6 K, eutectic 451.8 K"), beside the
-  // stretch their lines span together.
+  // line, would crowd each other share one label: a row for each, from the
+  // highest down, beside the stretch their lines span together.
   struct InvariantGroup {
-    std::string text;
+    struct Row {
+      std::string text;
+      PagePoint from, to;
+    };
+    std::vector<Row> rows;
     PagePoint from, to;
   };
   std::vector<InvariantGroup> invariant_groups(const DiagramFrame& frame) const {
     struct Mark {
       double T;
-      std::string text;
-      PagePoint from, to;
+      InvariantGroup::Row row;
     };
     std::vector<Mark> marks;
     for (const equilibrium::Invariant& invariant : map_.invariants) {
       if (invariant.kind == equilibrium::InvariantKind::Melting) continue;
       const auto extent = invariant_extent(invariant);
       if (!extent) continue;
-      const std::string text = invariant_label(invariant, options_.axes);
-      marks.push_back({invariant.T, text, page_position(frame, extent->first, invariant.T),
-                       page_position(frame, extent->second, invariant.T)});
+      marks.push_back({invariant.T,
+                       {invariant_label(invariant, options_.axes), page_position(frame, extent->first, invariant.T),
+                        page_position(frame, extent->second, invariant.T)}});
     }
     std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.T > b.T; });
     const TextBox line = measure_.measure("0", kInvariantLabelSize);
@@ -293,24 +304,25 @@ class MapDrawing {
     std::vector<InvariantGroup> groups;
     std::vector<double> top, reach_left, reach_right;  // of each group, on the page
     for (const Mark& mark : marks) {
+      const PagePoint from = mark.row.from, to = mark.row.to;
       std::size_t g = 0;
       // Lines a label's height below the group's first whose stretches meet
       // or nearly so: labels beside each would stand over each other.
-      while (g < groups.size() && (mark.from.y - top[g] >= crowded || mark.to.x < reach_left[g] - kNearInvariants ||
-                                   mark.from.x > reach_right[g] + kNearInvariants))
+      while (g < groups.size() && (from.y - top[g] >= crowded || to.x < reach_left[g] - kNearInvariants ||
+                                   from.x > reach_right[g] + kNearInvariants))
         ++g;
       if (g == groups.size()) {
-        groups.push_back({mark.text, mark.from, mark.to});
-        top.push_back(mark.from.y);
-        reach_left.push_back(mark.from.x);
-        reach_right.push_back(mark.to.x);
+        groups.push_back({{mark.row}, from, to});
+        top.push_back(from.y);
+        reach_left.push_back(from.x);
+        reach_right.push_back(to.x);
         continue;
       }
       InvariantGroup& group = groups[g];
-      group.text += ", " + mark.text;
-      reach_left[g] = std::min(reach_left[g], mark.from.x);
-      reach_right[g] = std::max(reach_right[g], mark.to.x);
-      const double middle = (top[g] + mark.from.y) / 2.0;
+      group.rows.push_back(mark.row);
+      reach_left[g] = std::min(reach_left[g], from.x);
+      reach_right[g] = std::max(reach_right[g], to.x);
+      const double middle = (top[g] + from.y) / 2.0;
       group.from = {reach_left[g], middle};
       group.to = {reach_right[g], middle};
     }
@@ -418,28 +430,34 @@ class MapDrawing {
     for (const auto& [from, to] : flagged) canvas.stroke_line("row-tie-flagged", {from, to}, kFlaggedRow, 1.6);
   }
 
-  // As many rows as fit between the frame's top and the page's foot, in as
-  // many columns as the entries need.
-  std::size_t legend_rows() const {
-    const double room = options_.page.height - frame_box(options_.page).top - 8.0;
-    return std::max<std::size_t>(1, static_cast<std::size_t>(room / kLegendRowHeight));
+  // As many rows as the entries need, closer together the more there are,
+  // between the frame's top and the page's foot, in as many columns as the
+  // entries need.
+  double legend_room() const { return options_.page.height - frame_box(options_.page).top - 8.0; }
+  std::size_t legend_rows(std::size_t entries) const {
+    const auto fit = [&](double height) { return static_cast<std::size_t>(legend_room() / height); };
+    return std::max<std::size_t>(1, std::clamp(entries, fit(kLegendRowHeight), fit(kTightLegendRowHeight)));
+  }
+  double legend_row_height(std::size_t entries) const {
+    return std::min(kLegendRowHeight, legend_room() / static_cast<double>(legend_rows(entries)));
   }
   std::size_t legend_columns(const std::vector<LegendEntry>& legend) const {
-    return (legend.size() + legend_rows() - 1) / legend_rows();
+    return (legend.size() + legend_rows(legend.size()) - 1) / legend_rows(legend.size());
   }
 
   void draw_legend(Canvas& canvas, const DiagramFrame& frame, const std::vector<LegendEntry>& legend) const {
     const double first_left = frame.box.left + frame.box.width + 16.0;
     const double column_width = legend_width(legend);
+    const std::size_t rows = legend_rows(legend.size());
+    const double row_height = legend_row_height(legend.size());
     TextStyle style;
     style.size = 11.0;
     style.baseline = TextBaseline::Middle;
     const Colour outline = kBoundary;
     for (std::size_t k = 0; k < legend.size(); ++k) {
       const LegendEntry& entry = legend[k];
-      const double left = first_left + static_cast<double>(k / legend_rows()) * column_width;
-      const double middle =
-          frame.box.top + 4.0 + static_cast<double>(k % legend_rows()) * kLegendRowHeight + kLegendRowHeight / 2.0;
+      const double left = first_left + static_cast<double>(k / rows) * column_width;
+      const double middle = frame.box.top + 4.0 + static_cast<double>(k % rows) * row_height + row_height / 2.0;
       if (entry.line) {
         canvas.stroke_line("legend-swatch", {{left, middle}, {left + kLegendSwatch, middle}}, entry.colour, 1.6);
       } else {

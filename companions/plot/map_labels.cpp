@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -125,11 +126,20 @@ std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const Diagra
               segments_cross(inside, attach, other.first, other.second) || crosses({other.first, other.second}, box)
                   ? 1
                   : 0;
+        if (faults > 0 && !anywhere) continue;
+        // The score is compared term by term: a place already worse in one
+        // term than the best loses whatever the others, which are dearer to
+        // find on a map of many lines.
+        if (best && faults > std::get<0>(best_score)) continue;
         // A leader leaves its field into the one its key sits in, across
         // one line; across more it runs through another field.
-        const int crossings = lines.crossings(inside, attach);
+        int enough = across_fields ? std::numeric_limits<int>::max() - 1 : 1;
+        if (best && faults == std::get<0>(best_score)) enough = std::min(enough, std::get<1>(best_score));
+        const int crossings = lines.crossings(inside, attach, enough);
         if (crossings > 1 && !across_fields) continue;
-        if (faults > 0 && !anywhere) continue;
+        if (best && std::make_tuple(faults, crossings, distance > kNearLeader) >
+                        std::make_tuple(std::get<0>(best_score), std::get<1>(best_score), std::get<2>(best_score)))
+          continue;
         // Over a shaded field a number reads as that field's key.
         const bool shaded = std::any_of(shaded_fields.begin(), shaded_fields.end(),
                                         [&](const auto& slices) { return covers(slices, padded); });
@@ -147,60 +157,102 @@ std::optional<LeaderLabel> leader_label(const TextMeasure& measure, const Diagra
 
 }  // namespace
 
-LabelBox invariant_label_box(const DiagramFrame& frame, PagePoint from, PagePoint to, const TextBox& text,
-                             const LineIndex& lines, const LineIndex& invariant_lines,
-                             const std::vector<LabelBox>& taken) {
+std::vector<LabelBox> invariant_label_rows(const DiagramFrame& frame, PagePoint from, PagePoint to,
+                                           const std::vector<InvariantRow>& rows, double row_height,
+                                           const LineIndex& lines, const LineIndex& invariant_lines,
+                                           const std::vector<LabelBox>& taken) {
   // Over a boundary its backdrop keeps it readable, over an invariant's
-  // line it hides where the line runs, and over a label it hides the label.
-  constexpr int kOverLine = 1, kOverInvariant = 2, kOverLabel = 4;
+  // line it hides where the line runs, over a label it hides the label, and
+  // a row far from its line reads as another line's.
+  constexpr int kOverLine = 1, kOverInvariant = 2, kOverLabel = 4, kAstray = 16;
   constexpr double kGap = 3.0;
-  constexpr int kBeyondEnds = 3;  // places beyond each end, half a label apart
-  constexpr int kRows = 3;        // rows above the line, and below
-  const double width = text.width;
-  const double height = text.ascent + text.descent;
+  constexpr int kBeyondEnds = 3;     // places beyond each end, half a label apart
+  constexpr int kFartherRows = 2;    // places a row and two rows farther out
+  constexpr double kFarthest = 3.0;  // rows between a row and its line, at most, past the gap
+  const std::size_t count = rows.size();
+  double width = 0.0, highest = from.y, lowest = from.y;
+  for (const InvariantRow& row : rows) {
+    width = std::max(width, row.width);
+    highest = std::min(highest, row.from.y);
+    lowest = std::max(lowest, row.from.y);
+  }
   const double y = from.y;
   const PagePoint middle{(from.x + to.x) / 2.0, y};
-  std::vector<LabelBox> candidates;
-  // Across: centred, at its ends, at every tenth of the line, and just
-  // beyond either end; on the line, in the rows next to it, and two rows
-  // farther. A label farther out would read as another line's.
+  // Across: centred, at the ends, at every tenth of the stretch, and just
+  // beyond either end. A label farther out would read as another line's.
   std::vector<double> lefts = {middle.x - width / 2.0, from.x + kGap, to.x - kGap - width};
   for (int k = 1; k < 10; ++k) lefts.push_back(from.x + (to.x - from.x) * k / 10.0 - width / 2.0);
   for (int k = 0; k < kBeyondEnds; ++k) {
     lefts.push_back(to.x + 2 * kGap + k * width / 2.0);
     lefts.push_back(from.x - 2 * kGap - width - k * width / 2.0);
   }
-  for (const double left : lefts) {
-    candidates.push_back({left, y - height / 2.0, width, height});
-    for (int row = 0; row < kRows; ++row) {
-      candidates.push_back({left, y + kGap + row * (height + 1.0), width, height});
-      candidates.push_back({left, y - kGap - height - row * (height + 1.0), width, height});
+  // Up and down, the tops of the rows: on the lines; under them, over them,
+  // and a row and two farther; and the first rows over the lines with the
+  // rest under them, each row as near its own line as the others let it.
+  std::vector<std::vector<double>> stacks;
+  const auto split = [&](std::size_t above, int farther) {
+    std::vector<double> tops;
+    const double out = farther * (row_height + 1.0);
+    for (std::size_t k = 0; k < count; ++k) {
+      tops.push_back(k < above ? highest - kGap - out - static_cast<double>(above - k) * row_height
+                               : lowest + kGap + out + static_cast<double>(k - above) * row_height);
     }
+    stacks.push_back(tops);
+  };
+  std::vector<double> centred;
+  for (std::size_t k = 0; k < count; ++k)
+    centred.push_back(y - row_height * static_cast<double>(count) / 2.0 + static_cast<double>(k) * row_height);
+  stacks.push_back(centred);
+  for (int farther = 0; farther <= kFartherRows; ++farther) {
+    split(0, farther);
+    split(count, farther);
   }
+  for (std::size_t above = 1; above < count; ++above) split(above, 0);
+
+  const auto astray = [&](double left, const std::vector<double>& tops) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const InvariantRow& row = rows[k];
+      const double across =
+          std::max({0.0, std::min(row.from.x, row.to.x) - (left + row.width), left - std::max(row.from.x, row.to.x)});
+      const double upright = std::max({0.0, row.from.y - (tops[k] + row_height), tops[k] - row.from.y});
+      if (across > row.width || upright > kFarthest * row_height + kGap) return true;
+    }
+    return false;
+  };
   const FrameBox& f = frame.box;
   const auto in_frame = [&](const LabelBox& b) {
     return b.left >= f.left + 1.0 && b.left + b.width <= f.left + f.width - 1.0 && b.top >= f.top + 1.0 &&
            b.top + b.height <= f.top + f.height - 1.0;
   };
-  std::optional<LabelBox> best;
+  const auto boxes_of = [&](double left, const std::vector<double>& tops) {
+    std::vector<LabelBox> boxes;
+    for (const double top : tops) boxes.push_back({left, top, width, row_height});
+    return boxes;
+  };
+  std::optional<std::vector<LabelBox>> best;
   std::pair<int, double> best_score{};
-  for (const LabelBox& candidate : candidates) {
-    if (!in_frame(candidate)) continue;
-    int faults = (lines.crosses(candidate) ? kOverLine : 0) + (invariant_lines.crosses(candidate) ? kOverInvariant : 0);
-    for (const LabelBox& t : taken) faults += overlap(t, candidate) ? kOverLabel : 0;
-    const double dx = candidate.left + width / 2.0 - middle.x;
-    const double dy = candidate.top + height / 2.0 - middle.y;
-    const std::pair<int, double> score{faults, dx * dx + 4.0 * dy * dy};
-    if (!best || score < best_score) {
-      best = candidate;
-      best_score = score;
+  for (const double left : lefts) {
+    for (const std::vector<double>& tops : stacks) {
+      const std::vector<LabelBox> boxes = boxes_of(left, tops);
+      if (!std::all_of(boxes.begin(), boxes.end(), in_frame)) continue;
+      int faults = astray(left, tops) ? kAstray : 0;
+      double dy = 0.0;
+      for (const LabelBox& box : boxes) {
+        faults += (lines.crosses(box) ? kOverLine : 0) + (invariant_lines.crosses(box) ? kOverInvariant : 0);
+        for (const LabelBox& t : taken) faults += overlap(t, box) ? kOverLabel : 0;
+        dy += (box.top + row_height / 2.0 - middle.y) / static_cast<double>(count);
+      }
+      const double dx = left + width / 2.0 - middle.x;
+      const std::pair<int, double> score{faults, dx * dx + 4.0 * dy * dy};
+      if (!best || score < best_score) {
+        best = boxes;
+        best_score = score;
+      }
     }
   }
   if (best) return *best;
-  LabelBox kept = candidates[0];
-  kept.left = std::clamp(kept.left, f.left + 2.0, std::max(f.left + 2.0, f.left + f.width - width - 2.0));
-  if (kept.top + height > f.top + f.height) kept.top = y - kGap - height;
-  return kept;
+  const double left = std::clamp(lefts[0], f.left + 2.0, std::max(f.left + 2.0, f.left + f.width - width - 2.0));
+  return boxes_of(left, centred);
 }
 
 LabelBox isotherm_label_box(const DiagramFrame& frame, double y, const TextBox& text, const LineIndex& lines,
@@ -277,8 +329,13 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
   int key_number = 0;
   std::vector<std::pair<PagePoint, PagePoint>> leaders;
   for (const std::vector<const Field*>& parts : unplaced) {
-    std::string key = std::to_string(++key_number);
     const std::string name = field_name(map, *parts.front(), frame.axes.labels);
+    // Fields apart of the same phases share a key, as they share a name: the
+    // legend names each once.
+    const auto entry = std::find_if(labels.in_legend.begin(), labels.in_legend.end(),
+                                    [&](const FieldLabels::InLegend& e) { return e.name == name; });
+    const bool keyed = entry != labels.in_legend.end() && !entry->key.empty();
+    std::string key = keyed ? entry->key : std::to_string(++key_number);
     std::optional<std::pair<std::size_t, LabelBox>> at;
     std::vector<Field> copies;
     for (const Field* part : parts) copies.push_back(*part);
@@ -286,6 +343,11 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
     for (std::size_t k = 0; k < members.size(); ++k) members[k] = k;
     for (const double size : {kKeySize, kSmallKeySize}) {
       at = best_place(measure, frame, copies, members, key, size, 1.0, taken);
+      // A leader through the key would seem to point at it.
+      if (at && std::any_of(leaders.begin(), leaders.end(), [&](const auto& leader) {
+            return crosses({leader.first, leader.second}, at->second);
+          }))
+        at.reset();
       if (at) {
         labels.inside.push_back({key, at->second, size, "field-key"});
         taken.push_back(at->second);
@@ -311,7 +373,11 @@ FieldLabels place_field_labels(const equilibrium::PhaseMap& map, const DiagramFr
       }
       if (attempt.anywhere) key.clear();  // no place inside the frame at all: the legend alone names it
     }
-    labels.in_legend.push_back({key, name, parts.front()});
+    if (entry == labels.in_legend.end()) {
+      labels.in_legend.push_back({key, name, parts.front()});
+    } else if (!keyed) {
+      entry->key = key;
+    }
   }
   return labels;
 }

@@ -159,9 +159,9 @@ inline std::string describe(const xml_check::Element& e) { return e.attributes.a
 
 // Every invariant drawn (a line, or a point) is named by one label, beside
 // it: the label's box at most three rows of text above or below the line and
-// at most its own width beyond the line's ends. A label may name several
-// invariants ("congruent 452.6 K, eutectic 451.8 K"), each by its kind and
-// its temperature in the axis's unit.
+// at most its own width beyond the line's ends. A label names an invariant
+// by its kind and its temperature in the axis's unit; a label may name
+// several ("congruent 452.6 K, eutectic 451.8 K").
 inline void invariant_label_faults(const std::vector<xml_check::Element>& svg, const PageAxes& axes,
                                    std::vector<std::string>& found) {
   using svg_reading::with_class;
@@ -201,16 +201,19 @@ inline void invariant_label_faults(const std::vector<xml_check::Element>& svg, c
       const double y = up.first_position + (shown - up.first_value) * (up.last_position - up.first_position) /
                                                (up.last_value - up.first_value);
       // Its line: at the temperature written (to 0.05 of a degree), the
-      // nearest of those beside the label.
+      // nearest of those beside the label not named yet. Two invariants a
+      // fraction of a degree apart are drawn at one height: either line is
+      // the label's, as long as each is named once.
       Drawn* own = nullptr;
-      double nearest = INFINITY;
+      std::pair<bool, double> nearest{true, INFINITY};
       for (Drawn& d : drawn) {
         if (std::fabs(d.y - y) > 0.05 * pixels_per_degree + 0.02) continue;
         const double across = std::max({0.0, d.left - box.right, box.left - d.right});
         const double upright = std::max({0.0, d.y - box.bottom, box.top - d.y});
         if (across > width + 8.0 || upright > 3.0 * height + 12.0) continue;
-        if (across + upright < nearest) {
-          nearest = across + upright;
+        const std::pair<bool, double> distance{d.named > 0, across + upright};
+        if (distance < nearest) {
+          nearest = distance;
           own = &d;
         }
       }
@@ -236,17 +239,23 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
   const Fields fields = connected_fields(map);
   const double reach = 1.5 * std::fabs(map.grid.step);
 
-  // The field (by number) a point of the page lies in, among those named `name`.
+  // The field (by number) a point of the page lies in, among those named
+  // `name`: of the pieces within a pixel, the one it lies nearest, so that
+  // of two fields of one name side by side each counts its own label.
   const auto field_at = [&](Point p, const std::string& name) -> std::optional<std::size_t> {
     const double x = axes.x(p), T = axes.T(p), slack = axes.x_tolerance(p, 1.0);
+    std::optional<std::size_t> found;
+    std::pair<double, double> nearest{INFINITY, INFINITY};  // across, then up
     for (std::size_t k = 0; k < fields.pieces.size(); ++k) {
       const Piece& piece = fields.pieces[k];
-      if (std::fabs(piece.T - T) <= reach && x >= piece.x_from - slack && x <= piece.x_to + slack &&
-          field_name(map, piece) == name) {
-        return fields.field[k];
+      const double outside = std::max({0.0, piece.x_from - x, x - piece.x_to});
+      const std::pair<double, double> distance{outside, std::fabs(piece.T - T)};
+      if (distance.second <= reach && outside <= slack && field_name(map, piece) == name && distance < nearest) {
+        nearest = distance;
+        found = fields.field[k];
       }
     }
-    return std::nullopt;
+    return found;
   };
 
   // The legend's keys: "3  L + (Pb)".
@@ -262,8 +271,16 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
     const std::size_t gap = entry.text.find("  ");
     if (gap != std::string::npos) legend[entry.text.substr(0, gap)] = entry.text.substr(gap + 2);
   }
-  for (const auto& entry : with_class(svg, "legend-entry"))
-    if (entry.text.find("  ") == std::string::npos) found.push_back("legend entry \"" + entry.text + "\" has no key");
+  std::map<std::string, int> named;
+  for (const auto& entry : with_class(svg, "legend-entry")) {
+    const std::size_t gap = entry.text.find("  ");
+    if (gap == std::string::npos) {
+      found.push_back("legend entry \"" + entry.text + "\" has no key");
+    } else if (++named[entry.text.substr(gap + 2)] == 2) {
+      // Fields apart of one name share a key; a second entry lengthens the legend for nothing.
+      found.push_back("the legend names " + entry.text.substr(gap + 2) + " twice");
+    }
+  }
   std::map<std::string, bool> keys_shown;
   for (const auto& [key, name] : legend) keys_shown[key] = false;
 
