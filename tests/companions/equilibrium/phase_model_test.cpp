@@ -237,16 +237,22 @@ TEST(PhaseModel, TheInternalMinimumDoesNotDependOnTheCompositionsAskedBefore) {
   }
 }
 
-// The envelope asks each phase's energies at all its samples in one call:
-// that batch gives the bits of the same curve asked one sample at a time, in
-// the same order, for every model.
-TEST(PhaseModel, TheEnvelopesBatchOfEnergiesIsTheCurvesOwnG) {
+// One phase of each model: an answer file's and the database's five.
+equilibrium::PhaseModels every_model() {
   equilibrium::Phase answer_file;
   answer_file.GA = {-1000, -2};
   answer_file.GB = {3000, 1};
   answer_file.L = {{{12000, -3}, {-4000, 0}, {1500, 0}}};
-  std::vector<std::shared_ptr<const equilibrium::PhaseModel>> models{equilibrium::phase_model(answer_file)};
+  equilibrium::PhaseModels models{equilibrium::phase_model(answer_file)};
   for (const char* name : {"SOL", "CMP", "SIDE", "MAG", "LAVES"}) models.push_back(phase(name));
+  return models;
+}
+
+// The envelope asks each phase's energies at all its samples in one call:
+// that batch gives the bits of the same curve asked one sample at a time, in
+// the same order, for every model.
+TEST(PhaseModel, TheEnvelopesBatchOfEnergiesIsTheCurvesOwnG) {
+  const equilibrium::PhaseModels models = every_model();
   std::vector<equilibrium::Composition> samples;
   for (int k = 1; k < 200; ++k) samples.push_back(equilibrium::Composition::from_x(k / 200.0));
   samples.push_back(equilibrium::Composition::from_logit(-40));
@@ -260,6 +266,34 @@ TEST(PhaseModel, TheEnvelopesBatchOfEnergiesIsTheCurvesOwnG) {
       for (std::size_t i = 0; i < samples.size(); ++i)
         EXPECT_EQ(std::bit_cast<std::uint64_t>(batch[i]), std::bit_cast<std::uint64_t>(one_by_one->G(samples[i])))
             << "x = " << samples[i].x << ", T = " << T;
+    }
+  }
+}
+
+// Points at one temperature share each phase's evaluation at it: the state
+// of every x, asked in any order after others, and the curves it keeps are
+// the bits a state or curve asked alone gives, for every model (a Laves
+// phase's search does not carry over from one x to the next).
+TEST(PhaseModel, TheStatesOfOneTemperatureAreEachStatesOwnBits) {
+  const equilibrium::PhaseModels models = every_model();
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (const auto& model : models) {
+    SCOPED_TRACE(model->name());
+    for (double T : {500.0, 1300.0}) {
+      const auto states = model->states_at(T);
+      for (double x : {0.5, 0.0, 0.9, 0.7, 1.0, 0.01, 2.0 / 3.0, 0.5}) {
+        SCOPED_TRACE("x = " + std::to_string(x) + ", T = " + std::to_string(T));
+        const equilibrium::PhaseState kept = states->at(x), alone = model->state_at(x, T);
+        for (double equilibrium::PhaseState::*part :
+             {&equilibrium::PhaseState::G, &equilibrium::PhaseState::G_x, &equilibrium::PhaseState::G_xx,
+              &equilibrium::PhaseState::G_T, &equilibrium::PhaseState::G_xT, &equilibrium::PhaseState::G_TT,
+              &equilibrium::PhaseState::mu_A, &equilibrium::PhaseState::mu_B, &equilibrium::PhaseState::mu_A_T,
+              &equilibrium::PhaseState::mu_B_T})
+          EXPECT_EQ(bits(kept.*part), bits(alone.*part));
+        const auto c = equilibrium::Composition::from_x(x);
+        EXPECT_EQ(bits(states->curve()->G(c)), bits(model->curve_at(T)->G(c)));
+        EXPECT_EQ(bits(states->slope()->G(c)), bits(model->slope_at(T)->G(c)));
+      }
     }
   }
 }
