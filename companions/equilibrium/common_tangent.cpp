@@ -65,6 +65,7 @@ std::optional<Composition> tangent_to_point(const PhaseCurve& curve, double x_p,
     if (cut) du = std::copysign(kMaxStep, du);
     u += du;
     const Composition next = Composition::from_logit(u);
+    if (next.x < kSmallestTangentFraction || next.y < kSmallestTangentFraction) return std::nullopt;
     const double moved = std::max(std::fabs(next.x - c.x), relative_weight * std::fabs(du));
     c = next;
     const bool stalled = moved < kTangentStalled && moved > kStallRatio * previous_move;

@@ -91,6 +91,13 @@ inline constexpr double kPureTransitionBracket = 1e-9;
 // Both compositions moving by less than this have reached the solution: the
 // rounding of x itself.
 inline constexpr double kTangentConverged = 1e-15;
+// A tangent whose end would lie closer than this to a pure element is not
+// solved in double precision: there the minor fraction nears the smallest
+// normal double (2.2e-308), and its logarithm and the energies formed from it
+// are no longer the model's own, so that an iteration can come to rest on a
+// point that is no tangent. Such a tangent is left unsolved, not written
+// where the iteration stopped.
+inline constexpr double kSmallestTangentFraction = 1e-300;
 // A step below this that no longer shrinks by kStallRatio has reached the
 // rounding of the potentials (about 1e-12 J/mol near a critical point).
 inline constexpr double kTangentStalled = 1e-10;

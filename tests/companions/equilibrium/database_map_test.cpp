@@ -151,6 +151,32 @@ TEST(DatabaseMap, ATieLineToACompoundIsTheTangentFromItsPoint) {
   EXPECT_NEAR(e.tielines[1].x_b, 1.0 - x_liquid, 1e-13);
 }
 
+// A compound so stable that the liquid's tangent point lies beyond the
+// smallest double (x = e^−1200 here): no tie-line may be written where the
+// iteration came to rest. Whatever the envelope gives is a true tangent of
+// the liquid from the compound's point, to 1e-6 of R·T; the rest are left
+// unsolved.
+TEST(DatabaseMap, ATangentBeyondTheSmallestDoubleIsNotWrittenWhereTheIterationStopped) {
+  const std::string compound = kIdealLiquid + R"(
+ PHASE AB % 2 1 1 !
+ CONSTITUENT AB :A : B : !
+ PARAMETER G(AB,A:B;0) 300 -2E7; 3000 N !
+)";
+  const equilibrium::System system = maptest::database_system_of(compound, "A", "B");
+  const double G_compound = -1e7;
+  const equilibrium::PhaseMap map = equilibrium::compute_map(system, {900, 1100, 100});
+  for (const equilibrium::TieLine& t : map.tielines) {
+    const double RT = 8.31451 * t.T;
+    const bool liquid_first = t.phase_a == 1;
+    const double x = liquid_first ? t.x_a : t.x_b;
+    SCOPED_TRACE("liquid end x = " + std::to_string(x));
+    const double ln_x = std::log(x), ln_y = std::log1p(-x);
+    const double tangent_at_half = RT * (x * ln_x + (1 - x) * ln_y) + RT * (ln_x - ln_y) * (0.5 - x);
+    EXPECT_LT(std::fabs(tangent_at_half - G_compound), 1e-6 * RT);
+  }
+  EXPECT_FALSE(equilibrium::complete(map));
+}
+
 }  // namespace
 
 // Two solids that dissolve nothing, points at x = 0 and x = 1, and an ideal
