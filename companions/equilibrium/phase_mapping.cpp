@@ -101,7 +101,17 @@ PhaseMap compute_map(const System& system, const Grid& grid) {
       unsolved.T_from = unsolved.T_to = T;
       map.invariants.push_back(std::move(unsolved));
     }
-    for (const SinglePhaseRange& range : envelope.single_phase_ranges()) map.single_phase.push_back(range);
+    for (const SinglePhaseRange& range : envelope.single_phase_ranges()) {
+      // Tie-lines on either side that overlap leave the phase no range: its
+      // state there is unsolved, not a range that runs backwards.
+      if (range.x_from > range.x_to) {
+        Invariant unsolved{T, InvariantKind::Unsolved, {range.phase}, {}};
+        unsolved.T_from = unsolved.T_to = T;
+        map.invariants.push_back(std::move(unsolved));
+        continue;
+      }
+      map.single_phase.push_back(range);
+    }
     if (previous && previous->phases != envelope.phases)
       find_events(solver, map.grid, *previous, envelope, map.invariants);
     recent.push_back(envelope);
