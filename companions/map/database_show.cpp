@@ -11,6 +11,7 @@
 #include "map/map_tables.h"
 #include "cli/command_line.h"
 #include "cli/database_binary.h"
+#include "tdb/tdb_reader.h"
 
 namespace mapcli {
 
@@ -50,27 +51,7 @@ std::string term_text(const tdb::PowerTerm& term, bool first) {
 }
 
 std::string parameter_text(const tdb::PhaseParameter& p) {
-  std::string text;
-  switch (p.quantity) {
-    case tdb::PhaseQuantity::gibbs_energy:
-      text = "G(";
-      break;
-    case tdb::PhaseQuantity::curie_temperature:
-      text = "TC(";
-      break;
-    case tdb::PhaseQuantity::bohr_magnetons:
-      text = "BMAGN(";
-      break;
-    case tdb::PhaseQuantity::einstein_temperature:
-      text = "THETA(";
-      break;
-    case tdb::PhaseQuantity::log_einstein_temperature:
-      text = "LNTH(";
-      break;
-    case tdb::PhaseQuantity::two_state_energy:
-      text = "GD(";
-      break;
-  }
+  std::string text = std::string(tdb::quantity_keyword(p.quantity)) + "(";
   for (std::size_t s = 0; s < p.species.size(); ++s) {
     text += s ? ":" : "";
     if (p.species[s].empty()) text += "*";

@@ -710,4 +710,22 @@ bool looks_like_tdb(std::string_view contents) {
   return !word.empty() && keyword_of(word).has_value();
 }
 
+std::string_view quantity_keyword(PhaseQuantity quantity) {
+  switch (quantity) {
+    case PhaseQuantity::gibbs_energy:
+      return "G";
+    case PhaseQuantity::curie_temperature:
+      return "TC";
+    case PhaseQuantity::bohr_magnetons:
+      return "BMAGN";
+    case PhaseQuantity::einstein_temperature:
+      return "THETA";
+    case PhaseQuantity::log_einstein_temperature:
+      return "LNTH";
+    case PhaseQuantity::two_state_energy:
+      return "GD";
+  }
+  return "?";
+}
+
 }  // namespace tdb

@@ -25,4 +25,7 @@ DatabaseDescription read_tdb(std::string_view contents, const ReadOptions& optio
 // word outside comments is a TDB keyword, or it opens with a '$' comment.
 bool looks_like_tdb(std::string_view contents);
 
+// The keyword a parameter of `quantity` is written with: "G", "TC", ...
+std::string_view quantity_keyword(PhaseQuantity quantity);
+
 }  // namespace tdb

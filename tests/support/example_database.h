@@ -2,6 +2,7 @@
 // does.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "equilibrium/binary_selection.h"
@@ -22,6 +23,14 @@ inline equilibrium::System database_system_of(const std::string& text, const std
 
 inline equilibrium::System example_database(const std::string& file, const std::string& A, const std::string& B) {
   return database_system_of(example_database_text(file), A, B);
+}
+
+// A phase of a test's own database, by name; a name it lacks is the test's fault.
+inline const tdb::PhaseDescription& phase_named(const equilibrium::BinarySelection& selection,
+                                                const std::string& name) {
+  for (const tdb::PhaseDescription& phase : selection.phases)
+    if (phase.name == name) return phase;
+  throw std::runtime_error("no phase " + name);
 }
 
 }  // namespace maptest

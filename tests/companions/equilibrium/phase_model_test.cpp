@@ -20,6 +20,7 @@
 #include "equilibrium/sublattice_phase.h"
 #include "equilibrium/two_sublattice_phase.h"
 #include "tdb/tdb_reader.h"
+#include "example_database.h"
 #include "source_file.h"
 
 namespace {
@@ -74,9 +75,7 @@ const equilibrium::BinarySelection& models() {
 }
 
 std::shared_ptr<const SublatticePhase> phase(const std::string& name) {
-  for (const auto& p : models().phases)
-    if (p.name == name) return equilibrium::sublattice_phase(p, "A", "B");
-  throw std::runtime_error("no phase " + name);
+  return equilibrium::sublattice_phase(maptest::phase_named(models(), name), "A", "B");
 }
 
 void expect_close(double actual, double expected, double relative) {

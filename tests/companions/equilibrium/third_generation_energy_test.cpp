@@ -12,6 +12,7 @@
 #include "equilibrium/site_energy.h"
 #include "equilibrium/sublattice_phase.h"
 #include "tdb/tdb_reader.h"
+#include "example_database.h"
 
 namespace {
 
@@ -89,11 +90,7 @@ const equilibrium::BinarySelection& selection() {
   return s;
 }
 
-const tdb::PhaseDescription& description(const std::string& name) {
-  for (const auto& p : selection().phases)
-    if (p.name == name) return p;
-  throw std::runtime_error("no phase " + name);
-}
+const tdb::PhaseDescription& description(const std::string& name) { return maptest::phase_named(selection(), name); }
 
 EnergyAtX at(const std::string& phase, double x, double T) {
   return equilibrium::sublattice_phase(description(phase), "A", "B")->energy_at(T)->at(x, 1.0 - x);
