@@ -195,6 +195,11 @@ std::optional<TangentPair> newton_tangent(const PhaseCurve& a, const PhaseCurve&
     previous_move = moved;
     if (!cut && (moved < kTangentConverged || stalled)) {
       if (std::fabs(ca.x - cb.x) < kTrivialTangent) return std::nullopt;
+      // A tie-line's ends are stable against their own phase: an end on a
+      // concave stretch is the iteration stalled beside a jump of G″, short
+      // of the trivial solution there. The curvatures of the last step
+      // tell, an end having moved less than a rounding since.
+      if (!(Sa > 0.0 && Sb > 0.0)) return std::nullopt;
       return TangentPair{ca.x, cb.x, ca.y, cb.y};
     }
   }
