@@ -157,11 +157,17 @@ std::vector<Shape> shapes_of(const Envelope& lower, const Envelope& upper) {
   // One phase in place of another at an end, away from a transition of the
   // pure component, is no change at the end: a narrow field lies between (a
   // eutectic just below the melting point of a component that hardly
-  // dissolves the other), and halving finds it.
+  // dissolves the other), and halving finds it. Two phases that dissolve
+  // nothing at all take each other's place at the end only at the pure
+  // component's transition, with no field between them to find.
+  const std::vector<SinglePhaseRange> below = lower.single_phase_ranges(), above = upper.single_phase_ranges();
+  const auto pure = [](const SinglePhaseRange& range) {
+    return range.x_from == range.x_to && (range.x_from == 0.0 || range.x_from == 1.0);
+  };
   for (Shape& a : shapes)
     for (Shape& b : shapes)
       if (a.change == Change::AtAnEnd && b.change == Change::AtAnEnd && !a.upper_longer && b.upper_longer &&
-          (a.k == 0) == (b.k == 0)) {
+          (a.k == 0) == (b.k == 0) && !(pure(below[a.k]) && pure(above[b.k]))) {
         a.change = Change::Unknown;
         b.change = Change::Unknown;
       }
