@@ -10,8 +10,9 @@
 // Method: at each x the site fractions take the global minimum of the energy
 // on their line (site_fraction_minimum.h). With t the free fraction,
 // f(x, t) = F(t, y2(x, t)): G′ = f_x/N and, the minimum moving with x,
-// G″ = (f_xx − f_xt²/f_tt)/N. The entropy's second derivative along a line
-// is R·T·a1·(1/(y1·(1−y1)) + k/(y2·(1−y2))), never below R·T·a1·4·(1 + k):
+// G″ = (f_xx − f_xt²/f_tt)/N = (dy2/dx)²·(F11·F22 − F12²)/(f_tt·N). The
+// entropy's second derivative along a line is
+// R·T·a1·(1/(y1·(1−y1)) + k/(y2·(1−y2))), never below R·T·a1·4·(1 + k):
 // with a lower bound of the polynomial's, it tells once per temperature
 // whether every line is convex.
 // Special cases: x outside the range gives +∞; a line of one point (a corner
@@ -88,12 +89,14 @@ EnergyAtX TwoSublatticePhase::AtTemperature::two_sublattices(const LineMinimum& 
   const double F22 = P[5] + RT * a2 / (q.y2 * q.c2);
   const double dy2_dx = N / a2;
   const double f_xx = F22 * dy2_dx * dy2_dx;
-  const double f_xt = (F12 - k * F22) * dy2_dx;
   const double f_tt = F11 - 2.0 * k * F12 + k * k * F22;
   EnergyAtX e;
   e.G = (P[0] + RT * entropy) / N;
   e.dG_dx = F2 / a2;
-  e.d2G_dx2 = q.free ? (f_xx - f_xt * f_xt / f_tt) / N : f_xx / N;
+  // f_xx − f_xt²/f_tt, formed as (dy2/dx)²·(F11·F22 − F12²)/f_tt: near an
+  // end member both minor fractions are tiny, F11 and F22 huge, and the
+  // direct form loses all of G″ to the cancellation of k²·F22² terms.
+  e.d2G_dx2 = q.free ? dy2_dx * dy2_dx * (F11 * F22 - F12 * F12) / f_tt / N : f_xx / N;
   e.dG_dT = (sums_.G_T.value(q.y1, q.y2) + kDatabaseGasConstant * entropy) / N;
   e.site_fractions = {q.y1, q.y2};
   return e;

@@ -67,6 +67,16 @@ const char* const kModels = R"(
  PARAMETER G(LAVES,B:B;0) 300 0; 6000 N !
  PARAMETER G(LAVES,A,B:*;0) 300 40000; 6000 N !
  PARAMETER G(LAVES,*:A,B;0) 300 20000; 6000 N !
+ PHASE ORDERED % 3 2 3 3 !
+ CONSTITUENT ORDERED :A,B : A,B : B : !
+ PARAMETER G(ORDERED,B:A:B;0) 300 -583564.31+2.68514*T; 6000 N !
+ PARAMETER G(ORDERED,B:B:B;0) 300 40000+20*T; 6000 N !
+ PARAMETER G(ORDERED,A:A:B;0) 300 -206191.45+16.49531*T; 6000 N !
+ PARAMETER G(ORDERED,A:B:B;0) 300 417372.85+33.81017*T; 6000 N !
+ PARAMETER G(ORDERED,A,B:A:B;0) 300 -500000+40*T; 6000 N !
+ PARAMETER G(ORDERED,A,B:B:B;0) 300 -500000+40*T; 6000 N !
+ PARAMETER G(ORDERED,A:A,B:B;0) 300 43024.29-3.44194*T; 6000 N !
+ PARAMETER G(ORDERED,B:A,B:B;0) 300 43024.29-3.44194*T; 6000 N !
 )";
 
 const equilibrium::BinarySelection& models() {
@@ -184,6 +194,26 @@ TEST(PhaseModel, TwoMixingSublatticesTakeTheGlobalInternalMinimum) {
       EXPECT_NEAR(e.dG_dT,
                   (laves->energy_at(T + dT)->at(x, 1 - x).G - laves->energy_at(T - dT)->at(x, 1 - x).G) / (2 * dT),
                   1e-6 * (std::abs(e.dG_dT) + 1));
+    }
+  }
+}
+
+// Just off an ordered end member at a low temperature one minor site
+// fraction is 1e-26 and the terms of G″ of the order of its inverse cancel:
+// the curvature must keep its digits there all the same, or a tangent to
+// the phase stops on a curvature of 0. The parameters are those of a
+// published silicide, its pure elements' energies left out.
+TEST(PhaseModel, TheCurvatureBesideAnOrderedEndMemberKeepsItsDigits) {
+  const auto ordered = phase("ORDERED");  // B2A3B3, at x = 0.625
+  for (double T : {300.0, 1200.0}) {
+    const auto energy = ordered->energy_at(T);
+    for (double offset : {-1e-3, -1e-5, -1e-7, 1e-7, 1e-5, 1e-3}) {
+      const double x = 0.625 + offset;
+      SCOPED_TRACE(testing::Message() << "x = 0.625 + " << offset << ", T = " << T);
+      const double h = 1e-3 * std::abs(offset);
+      const EnergyAtX e = energy->at(x, 1 - x), up = energy->at(x + h, 1 - x - h), down = energy->at(x - h, 1 - x + h);
+      EXPECT_GT(e.d2G_dx2, 0.0);
+      EXPECT_NEAR(e.d2G_dx2, (up.dG_dx - down.dG_dx) / (2 * h), 1e-4 * e.d2G_dx2);
     }
   }
 }
