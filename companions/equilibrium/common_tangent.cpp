@@ -20,6 +20,7 @@ namespace equilibrium {
 // A phase whose span stops short of x = 0 or 1 ((A)2(A,B)1 ends at 1/3)
 // moves in the logit of x within its span instead, with S scaled by
 // dx/dv = (x − lo)(hi − x)/(hi − lo), so that no step leaves the span.
+// The tangent from a held point moves the other composition the same way.
 // Special cases: a tie-line whose end comes within kSpanEndRounding of such
 // an inner end is taken from that end: the phase's minor site fraction has
 // rounded away there, and the tangent runs from the end member's point, as
@@ -48,8 +49,9 @@ constexpr double kMaxStep = 2.0;
 std::optional<Composition> tangent_to_point(const PhaseCurve& curve, double x_p, double G_p, double x) {
   if (!(x > 0.0 && x < 1.0)) return std::nullopt;
   const double relative_weight = curve.keeps_minor_fraction() ? kMinorFractionWeight : 0.0;
-  Composition c = Composition::from_x(x);
-  double u = c.logit();
+  const SpanLogit span(curve);
+  Composition c = Composition::from_x(span.inside(x));
+  double u = span.of(c);
   double previous_move = 1.0;
   for (int step = 0; step < 400; ++step) {
     // Formed without the weight that vanishes, so that a point at an end
@@ -58,14 +60,17 @@ std::optional<Composition> tangent_to_point(const PhaseCurve& curve, double x_p,
                           : x_p == 0.0 ? curve.mu_A(c)
                                        : (1.0 - x_p) * curve.mu_A(c) + x_p * curve.mu_B(c);
     const double F = height - G_p;
-    const double dF = (x_p == 1.0 ? c.y : x_p == 0.0 ? -c.x : x_p - c.x) * curve.scaled_curvature(c);
+    const double dF = (x_p == 1.0 ? c.y : x_p == 0.0 ? -c.x : x_p - c.x) * span.curvature(curve, c);
     double du = -F / dF;
     if (!std::isfinite(du)) return std::nullopt;
     const bool cut = std::fabs(du) > kMaxStep;
     if (cut) du = std::copysign(kMaxStep, du);
     u += du;
-    const Composition next = Composition::from_logit(u);
+    const Composition next = span.at(u);
     if (next.x < kSmallestTangentFraction || next.y < kSmallestTangentFraction) return std::nullopt;
+    // Closer to an inner end of the curve's span than a double tells: the
+    // tangent runs to the end member's point there.
+    if (span.at_inner_end(next.x)) return Composition::from_x(span.end(next.x));
     const double moved = std::max(std::fabs(next.x - c.x), relative_weight * std::fabs(du));
     c = next;
     const bool stalled = moved < kTangentStalled && moved > kStallRatio * previous_move;
