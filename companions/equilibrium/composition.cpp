@@ -19,6 +19,16 @@ Composition Composition::from_x(double x) {
   return c;
 }
 
+Composition Composition::from_x_and_complement(double x, double y) {
+  if (!(x > 0.5)) return from_x(x);
+  Composition c;
+  c.x = x;
+  c.y = y;
+  c.ln_x = std::log1p(-y);
+  c.ln_y = std::log(y);
+  return c;
+}
+
 Composition Composition::from_logit(double u) {
   Composition c;
   if (u <= 0.0) {

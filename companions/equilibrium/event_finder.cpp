@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "equilibrium/energy_jump.h"
 #include "equilibrium/invariant_kind.h"
 #include "equilibrium/invariant_solver.h"
 #include "equilibrium/span_logit.h"
@@ -424,12 +425,16 @@ class EventFinder {
     return {T, kind, std::move(phases), std::move(compositions)};
   }
 
-  static Invariant unsolved_invariant(std::vector<int> phases, double from, double to) {
+  Invariant unsolved_invariant(std::vector<int> phases, double from, double to) const {
     std::sort(phases.begin(), phases.end());
     phases.erase(std::unique(phases.begin(), phases.end()), phases.end());
     Invariant invariant{0.5 * (from + to), InvariantKind::Unsolved, std::move(phases), {}};
     invariant.T_from = from;
     invariant.T_to = to;
+    if (const auto jump = energy_jump(solver_.models(), invariant.phases, from, to)) {
+      invariant.jumping_phase = jump->phase;
+      invariant.jump = jump->size;
+    }
     return invariant;
   }
 
@@ -438,7 +443,7 @@ class EventFinder {
   }
 
   // A change of known shape that did not solve, with its bracket.
-  static Invariant unsolved_change(const Shape& shape, const Envelope& lower, const Envelope& upper) {
+  Invariant unsolved_change(const Shape& shape, const Envelope& lower, const Envelope& upper) {
     const Envelope& longer = shape.upper_longer ? upper : lower;
     const std::size_t k = shape.k;
     switch (shape.change) {
@@ -466,12 +471,7 @@ class EventFinder {
       const auto curve = model.curve_at(T);
       // A phase at an inner end of its span has an infinite slope there.
       if (curve->point() || SpanLogit(*curve).at_inner_end(x[k])) continue;
-      Composition c = Composition::from_x(x[k]);
-      if (k < y.size() && x[k] > 0.5) {
-        c.y = y[k];
-        c.ln_y = std::log(y[k]);
-        c.ln_x = std::log1p(-y[k]);
-      }
+      const Composition c = k < y.size() ? Composition::from_x_and_complement(x[k], y[k]) : Composition::from_x(x[k]);
       const double below = solver_.lowest_above_line(T, curve->mu_A(c), curve->mu_B(c));
       return below < -solver_.energy_tolerance(T);
     }

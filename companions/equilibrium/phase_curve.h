@@ -25,6 +25,10 @@ struct Composition {
   // x = 1 / (1 + e^−u): the variable in which the Newton solvers move, so
   // that no step leaves (0, 1) and the logarithms stay linear near the ends.
   static Composition from_logit(double u);
+  // x with the complement a solver kept to its relative digits (1 − x
+  // formed from x holds only about 1e-16 of 1 near x = 1): y is taken where
+  // x > 1/2 and is the smaller.
+  static Composition from_x_and_complement(double x, double y);
   double logit() const { return ln_x - ln_y; }
 };
 

@@ -110,6 +110,11 @@ struct Invariant {
   double T_from = 0.0;
   double T_to = 0.0;
   std::vector<double> complements{};
+  // An unsolved change whose bracket holds a jump of one of its phases'
+  // energies (energy_jump.h), which is why it has no solution: that phase
+  // (numbered from 1; 0 for none) and the jump (J/mol).
+  int jumping_phase = 0;
+  double jump = 0.0;
 };
 
 // A phase of a database that a binary leaves out, and why. Only one whose

@@ -32,13 +32,8 @@ Properties properties_of(const PhaseState& s, double T) { return {s.G, s.H(T), s
 
 // A phase's composition with its complement to the digits the tie-line kept.
 Composition composition_of(const PhaseAtPoint& p) {
-  if (std::isnan(p.y) || p.x < 0.5) return Composition::from_x(p.x);
-  Composition c;
-  c.x = p.x;
-  c.y = p.y;
-  c.ln_x = std::log1p(-p.y);
-  c.ln_y = std::log(p.y);
-  return c;
+  if (std::isnan(p.y)) return Composition::from_x(p.x);
+  return Composition::from_x_and_complement(p.x, p.y);
 }
 
 // dH/dT of the mixture at fixed overall x in a two-phase field.
@@ -102,7 +97,8 @@ const PhaseStates& PointCalculator::states_at(int phase, double T) const {
 
 const Invariant* PointCalculator::invariant_at(double T, double x) const {
   for (const Invariant& invariant : invariants_) {
-    if (invariant.phases.size() != 3 || !(std::fabs(invariant.T - T) <= kOnInvariant)) continue;
+    // An unsolved change has phases but no compositions.
+    if (invariant.compositions.size() != 3 || !(std::fabs(invariant.T - T) <= kOnInvariant)) continue;
     const auto [lo, hi] = std::minmax_element(invariant.compositions.begin(), invariant.compositions.end());
     if (x >= *lo && x <= *hi) return &invariant;
   }

@@ -125,6 +125,21 @@ void onto_constraint(std::vector<double>& y, const std::vector<double>& w, const
   for (std::size_t k = 0; k < y.size(); ++k) y[k] = keep * y[k] + take * end[k];
 }
 
+// Whether every fraction lies in [0, 1] and every sublattice's sum is 1, to
+// within kSiteSumRounding: a step from a nearly singular bordered system
+// can leave them while g, formed for any y, still falls.
+bool on_sublattices(const SiteSpace& space, const std::vector<double>& y) {
+  for (std::size_t s = 0; s < space.sites.size(); ++s) {
+    double sum = 0.0;
+    for (std::size_t k = space.first[s]; k < space.first[s] + space.count[s]; ++k) {
+      if (!(y[k] >= 0.0 && y[k] <= 1.0 + kSiteSumRounding)) return false;
+      sum += y[k];
+    }
+    if (!(std::fabs(sum - 1.0) <= kSiteSumRounding)) return false;
+  }
+  return true;
+}
+
 // The lattice of points on one sublattice of n fractions: every (i_1 … i_n)
 // with Σ i = m, each fraction (i + ½)/(m + n/2), inside the simplex; the
 // one fraction of a sublattice of one species is 1.
@@ -328,6 +343,7 @@ bool SiteFractionSearch::newton(std::vector<double>& y, const std::vector<bool>&
     };
     for (int halving = 0; halving < kSiteHalvings; ++halving, alpha *= 0.5) {
       step_to(alpha, trial);
+      if (!on_sublattices(space, trial)) continue;
       energy_->at(trial, true, next);
       if (next.g <= g || (rounding && std::isfinite(next.g))) {
         taken = true;
@@ -341,6 +357,7 @@ bool SiteFractionSearch::newton(std::vector<double>& y, const std::vector<bool>&
       std::vector<double> beyond(n);
       for (int doubling = 0; doubling < kSiteHalvings && 2.0 * alpha <= farthest; ++doubling) {
         step_to(2.0 * alpha, beyond);
+        if (!on_sublattices(space, beyond)) break;
         energy_->at(beyond, true, further);
         if (!(further.g < next.g)) break;
         alpha *= 2.0;

@@ -64,6 +64,16 @@ inline constexpr double kSameEventComposition = 1e-6;
 // a step of it: (to − from)/step is rarely a whole number in doubles.
 inline constexpr double kGridEndSlack = 1e-6;
 
+// An energy that changes across a narrow bracket by more than this fraction
+// of itself, beyond what its changes just below and above account for,
+// jumps there (energy_jump.h): a database whose pieces in T meet only to the
+// digits printed (COST507's pure lithium, by 1.5e-3 J/mol at 453.6 K). The
+// rounding of G is about 1e-15 of it.
+inline constexpr double kEnergyJump = 1e-10;
+// ... and it is looked for only across a bracket this narrow (K), where a
+// smooth G departs from the mean of its neighbouring changes by far less.
+inline constexpr double kJumpBracket = 1e-3;
+
 // --- Newton's method on invariant points (invariant_solver) ---
 
 // A step in x below this has reached the solution: about a hundred roundings
@@ -254,6 +264,10 @@ inline constexpr double kSiteLogarithmicBelow = 1e-3;
 // down to it rather than to 0, where it would leave the bordered system
 // singular.
 inline constexpr double kSiteMostLogarithmicFall = 23.0;
+// A step's fractions may leave [0, 1], and their sums 1, by this much: the
+// rounding of a step from the bordered system is some 1e-15; a step beyond
+// is a near-singular system's, and g there means nothing.
+inline constexpr double kSiteSumRounding = 1e-9;
 // A step is halved at most this many times before the search ends there.
 inline constexpr int kSiteHalvings = 40;
 // The entropy's curvature is added to a Hessian not positive along its step

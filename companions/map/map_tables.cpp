@@ -88,8 +88,11 @@ std::vector<std::string> unsolved_warnings(const equilibrium::PhaseMap& map, boo
     std::string text = "warning: a change";
     for (std::size_t k = 0; k < invariant.phases.size(); ++k)
       text += (k ? ";" : " of phases ") + phase_label(map.system, invariant.phases[k], by_name);
-    warnings.push_back(text + " between " + shortest(invariant.T_from) + " and " + shortest(invariant.T_to) +
-                       " K was not solved");
+    text += " between " + shortest(invariant.T_from) + " and " + shortest(invariant.T_to) + " K was not solved";
+    if (invariant.jumping_phase)
+      text += ": the energy of " + phase_label(map.system, invariant.jumping_phase, by_name) + " jumps by " +
+              readable(invariant.jump, 3) + " J/mol there, where the pieces of its description in T do not meet";
+    warnings.push_back(text);
   }
   return warnings;
 }

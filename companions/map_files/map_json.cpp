@@ -137,6 +137,11 @@ void check_sense(const PhaseMap& map) {
       if (i.T_from > i.T_to)
         senseless(where("invariants", k) + "the bracket runs from a higher temperature to a lower one");
       for (const int phase : i.phases) check_phase(where("invariants", k), phase);
+      if (i.jumping_phase) {
+        check_phase(where("invariants", k), i.jumping_phase);
+        if (!(std::isfinite(i.jump) && i.jump > 0.0))
+          senseless(where("invariants", k) + "an energy's jump must be a positive number of J/mol");
+      }
       continue;
     }
     if (i.phases.empty() || i.phases.size() != i.compositions.size()) {
@@ -187,6 +192,7 @@ std::string to_json(const PhaseMap& map) {
           {{"T", i.T}, {"kind", kind_name(i.kind)}, {"phases", i.phases}, {"compositions", i.compositions}});
     if (std::any_of(i.complements.begin(), i.complements.end(), complement_tells))
       invariants.back()["complements"] = i.complements;
+    if (i.jumping_phase) invariants.back()["energy_jump"] = {{"phase", i.jumping_phase}, {"J/mol", i.jump}};
   }
   json document = {
       {"format", "phasediagram-map"},
@@ -285,6 +291,11 @@ PhaseMap map_from_json(std::string_view text) {
         invariant.T_from = bracket.at(0).get<double>();
         invariant.T_to = bracket.at(1).get<double>();
         invariant.T = 0.5 * (invariant.T_from + invariant.T_to);
+        if (i.contains("energy_jump")) {
+          const json& jump = i.at("energy_jump");
+          invariant.jumping_phase = whole_number_from(jump.at("phase"), "\"phase\"");
+          invariant.jump = jump.at("J/mol").get<double>();
+        }
       } else {
         invariant.T = i.at("T").get<double>();
       }

@@ -2,6 +2,7 @@
 // equilibrium obeys: lever-rule amounts, equal potentials across a tie-line,
 // activities of ideal solutions, and H and Cp as derivatives of G.
 #include <cmath>
+#include <span>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -143,6 +144,16 @@ TEST(PointEquilibrium, AnInvariantLineGivesThreePhasesWithAmountsOpen) {
   // Just off the line, or outside its span, the point is an ordinary one.
   EXPECT_FALSE(pb_sn.calculator.at(eutectic->T + 1e-3, 0.5).invariant);
   EXPECT_FALSE(pb_sn.calculator.at(eutectic->T, 0.1).invariant);
+
+  // A change of three phases left unsolved has a bracket but no
+  // compositions: a point within it is an ordinary one.
+  equilibrium::Invariant unsolved{eutectic->T, equilibrium::InvariantKind::Unsolved, eutectic->phases, {}};
+  unsolved.T_from = eutectic->T - 1e-9;
+  unsolved.T_to = eutectic->T + 1e-9;
+  const equilibrium::PointCalculator without_solution(pb_sn.solver, std::span(&unsolved, 1));
+  const PointEquilibrium p = without_solution.at(eutectic->T, 0.5);
+  EXPECT_FALSE(p.invariant);
+  EXPECT_FALSE(p.phases.empty());
 }
 
 }  // namespace

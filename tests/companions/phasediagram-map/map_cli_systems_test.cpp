@@ -151,6 +151,11 @@ TEST(MapCliSystems, EachSystemGivesItsValuesWithEveryChangeSolved) {
        {"--elements", "B,A", "--from", "300", "--to", "1200", "--step", "100", "--csv", "-"},
        {"\n300,A2B,0.6666666666666666,D022,0.74999947139", ",D022,0.75,FCC_A1,1\n"},
        "unsolved"},
+      {"an interstitial bcc whose site fractions once left their sublattices at 744 K",
+       "interstitial-bcc-and-hcp.tdb",
+       {"--elements", "C,HF", "--from", "740", "--to", "748", "--csv", "-", "--invariants", "-"},
+       {"\n744,BCC_A2,0.498941319259", ",HCP_A3,0.738219108424", "\n744,HCP_A3,0.801275606195"},
+       "unsolved"},
       {"energies given to six decimals are kept",
        "six-decimals.txt",
        {"--show"},
@@ -189,6 +194,27 @@ TEST(MapCliSystems, EachSystemGivesItsValuesWithEveryChangeSolved) {
     for (const std::string& text : c.present) EXPECT_THAT(result.out, HasSubstr(text));
     EXPECT_THAT(result.out, Not(ContainsRegex(c.absent)));
   }
+}
+
+// A database whose energy of pure A jumps by 1 J/mol where A melts has no
+// temperature at which its phases meet: the change is unsolved, and the
+// warning says why.
+TEST(MapCliSystems, AChangeAtAJumpOfEnergyIsUnsolvedAndSaysWhy) {
+  e2e::TempFolder folder;
+  const auto result = run_map({kSystems + "melting-at-a-jump-of-energy.tdb", "--elements", "A,B", "--from", "990.5",
+                               "--to", "1010.5", "--invariants", "-", "--json", "map.json"},
+                              folder.path());
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out,
+            "T,kind,phases,compositions\n999.9999999995343,melting,FCC_A1;LIQUID,0;0\n"
+            "999.9999999995343;1000.0000000620344,unsolved,LIQUID;FCC_A1,\n");
+  EXPECT_EQ(result.err,
+            "phasediagram-map: warning: a change of phases LIQUID;FCC_A1 between 999.9999999995343 and "
+            "1000.0000000620344 K was not solved: the energy of LIQUID jumps by 1 J/mol there, where the pieces of "
+            "its description in T do not meet\n");
+  const auto json = e2e::read_file(result.folder / "map.json");
+  ASSERT_TRUE(json);
+  EXPECT_THAT(*json, HasSubstr("\"energy_jump\":{\"J/mol\":1.00000000000"));
 }
 
 // A phase switched off with G(A) = G(B) = +200,000 J/mol is never stable and

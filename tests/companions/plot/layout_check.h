@@ -244,7 +244,7 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
   // of two fields of one name side by side each counts its own label.
   const auto field_at = [&](Point p, const std::string& name) -> std::optional<std::size_t> {
     const double x = axes.x(p), T = axes.T(p), slack = axes.x_tolerance(p, 1.0);
-    std::optional<std::size_t> found;
+    std::optional<std::size_t> field;
     std::pair<double, double> nearest{INFINITY, INFINITY};  // across, then up
     for (std::size_t k = 0; k < fields.pieces.size(); ++k) {
       const Piece& piece = fields.pieces[k];
@@ -252,10 +252,10 @@ inline std::vector<std::string> faults(const std::vector<xml_check::Element>& sv
       const std::pair<double, double> distance{outside, std::fabs(piece.T - T)};
       if (distance.second <= reach && outside <= slack && field_name(map, piece) == name && distance < nearest) {
         nearest = distance;
-        found = fields.field[k];
+        field = fields.field[k];
       }
     }
-    return found;
+    return field;
   };
 
   // The legend's keys: "3  L + (Pb)".
