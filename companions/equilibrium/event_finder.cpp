@@ -227,18 +227,18 @@ class EventFinder {
     Envelope above = upper;
     for (double T : pure_transitions(lower.T, upper.T)) {
       if (T < lower.T + 2 * kAroundTransition) {
-        below = at(T + kAroundTransition, lower, upper);
+        below = away_from_transition(at(T + kAroundTransition, lower, upper), T, 1.0, lower, upper);
         continue;
       }
       if (T > upper.T - 2 * kAroundTransition) {
-        above = at(T - kAroundTransition, lower, upper);
+        above = away_from_transition(at(T - kAroundTransition, lower, upper), T, -1.0, lower, upper);
         continue;
       }
       Envelope just_below = at(T - kAroundTransition, below, upper);
       Envelope just_above = at(T + kAroundTransition, below, upper);
-      between(below, just_below);
+      between(below, away_from_transition(just_below, T, -1.0, below, upper));
       if (!only_at_ends(shapes_of(just_below, just_above))) between(just_below, just_above);
-      below = std::move(just_above);
+      below = away_from_transition(std::move(just_above), T, 1.0, below, upper);
     }
     between(below, above);
   }
@@ -402,6 +402,34 @@ class EventFinder {
         std::unique(found.begin(), found.end(), [](double a, double b) { return b - a < 4 * kAroundTransition; }),
         found.end());
     return found;
+  }
+
+  // `near`, the envelope kAroundTransition from a pure component's
+  // transition at T on one side (`side` −1 below, +1 above), where its ends
+  // are the lowest pure phases there; else the envelope ten times as far,
+  // and so on, within a quarter of the interval, until they are, each
+  // compared with the one before: at an end where two phases' energies
+  // differ by less than the envelope's tolerance, a field that just opened
+  // there is not seen, nor what follows from it.
+  Envelope away_from_transition(Envelope near, double T, double side, const Envelope& lower, const Envelope& upper) {
+    const double farthest = 0.25 * (upper.T - lower.T);
+    double offset = kAroundTransition;
+    while (!ends_decided(near) && 10.0 * offset <= farthest) {
+      offset *= 10.0;
+      Envelope farther = at(T + side * offset, lower, upper);
+      if (side > 0.0)
+        between(near, farther);
+      else
+        between(farther, near);
+      near = std::move(farther);
+    }
+    return near;
+  }
+
+  bool ends_decided(const Envelope& envelope) const {
+    return !envelope.phases.empty() &&
+           std::size_t(envelope.phases.front() - 1) == lowest_at_end(solver_.models(), 0, envelope.T) &&
+           std::size_t(envelope.phases.back() - 1) == lowest_at_end(solver_.models(), 1, envelope.T);
   }
 
   Envelope at(double T, const Envelope& lower, const Envelope& upper) {

@@ -353,11 +353,9 @@ struct PureTransition {
   std::size_t from_phase, to_phase;
 };
 
-// Method: the lowest of the lines a + b·T at one end is followed up in T from
-// `from`: the next line to cross it from above is the one with the smallest
-// crossing temperature past the current one. Lines that coincide are one.
-// The lowest phase at one end of the composition range at T; phases whose
-// range stops short of that end are never lowest there.
+}  // namespace
+
+// Phases whose range stops short of the end have G = +∞ there: never lowest.
 std::size_t lowest_at_end(const PhaseModels& models, int end, double T) {
   const Composition c = Composition::from_x(end == 0 ? 0.0 : 1.0);
   std::size_t lowest = 0;
@@ -371,6 +369,8 @@ std::size_t lowest_at_end(const PhaseModels& models, int end, double T) {
   }
   return lowest;
 }
+
+namespace {
 
 // Method, for a database's phases, whose pure energies are no lines: the
 // lowest phase at each end sampled every kelvin (and at both limits), each
@@ -399,6 +399,9 @@ std::vector<PureTransition> sampled_transitions(const PhaseModels& models, doubl
   return found;
 }
 
+// Method: the lowest of the lines a + b·T at one end is followed up in T from
+// `from`: the next line to cross it from above is the one with the smallest
+// crossing temperature past the current one. Lines that coincide are one.
 std::vector<PureTransition> transitions(const PhaseModels& models, double from, double to) {
   std::vector<LinearEnds> ends;
   for (const auto& model : models) {

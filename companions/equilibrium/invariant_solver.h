@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,10 @@ std::optional<PointInTx> solve_congruent(const PhaseModel& a, const PhaseModel& 
 // melting point) or to another that is not liquid (an allotropic
 // transformation). The pure energies are linear in T, so these are exact.
 std::vector<Invariant> melting_points(const PhaseModels& models, double from, double to);
+
+// The phase (numbered from 0) of lowest energy at pure A (end 0) or pure B
+// (end 1) at T.
+std::size_t lowest_at_end(const PhaseModels& models, int end, double T);
 
 // Every temperature within [from, to] at which the phase of lowest energy at
 // either end changes, whatever the phases.

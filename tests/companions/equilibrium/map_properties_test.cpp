@@ -100,7 +100,7 @@ std::vector<Named> make_systems() {
     systems.push_back({file, maptest::example_system(file), {}});
   std::mt19937 random(20261213);
   for (int k = 0; k < 80; ++k) systems.push_back({"random " + std::to_string(k), random_system(random), {}});
-  for (int k = 0; k < 16; ++k) systems.push_back({"hard random " + std::to_string(k), hard_system(random, k % 4), {}});
+  for (int k = 0; k < 48; ++k) systems.push_back({"hard random " + std::to_string(k), hard_system(random, k % 4), {}});
   for (Named& s : systems) s.map = map_of(s.system);
   return systems;
 }
@@ -217,7 +217,10 @@ TEST(MapProperties, EveryInvariantIsAnEquilibriumNoPhaseUndercuts) {
       for (std::size_t k = 0; k < 3; ++k) {
         const equilibrium::Phase& phase = s.system.phases[std::size_t(invariant.phases[k] - 1)];
         const auto at = equilibrium::phase_model(phase)->curve_at(invariant.T);
-        const auto c = equilibrium::Composition::from_x(invariant.compositions[k]);
+        // Near x = 1 only the complement the map kept holds 1 − x's digits.
+        const auto c = invariant.complements.empty() ? equilibrium::Composition::from_x(invariant.compositions[k])
+                                                     : equilibrium::Composition::from_x_and_complement(
+                                                           invariant.compositions[k], invariant.complements[k]);
         mu_A.push_back(at->mu_A(c));
         mu_B.push_back(at->mu_B(c));
         scale = std::max({scale, std::fabs(phase.GA.at(invariant.T)), std::fabs(phase.GB.at(invariant.T)),
