@@ -225,20 +225,24 @@ class EventFinder {
     // inside it instead.
     Envelope below = lower;
     Envelope above = upper;
-    for (double T : pure_transitions(lower.T, upper.T)) {
+    const std::vector<double> transitions = pure_transitions(lower.T, upper.T);
+    for (std::size_t k = 0; k < transitions.size(); ++k) {
+      const double T = transitions[k];
+      // Envelopes moved away from T stop short of the next transition.
+      const double next = k + 1 < transitions.size() ? transitions[k + 1] - 2 * kAroundTransition : upper.T;
       if (T < lower.T + 2 * kAroundTransition) {
-        below = away_from_transition(at(T + kAroundTransition, lower, upper), T, 1.0, lower, upper);
+        below = away_from_transition(at(T + kAroundTransition, lower, upper), T, next, lower, upper);
         continue;
       }
       if (T > upper.T - 2 * kAroundTransition) {
-        above = away_from_transition(at(T - kAroundTransition, lower, upper), T, -1.0, lower, upper);
+        above = away_from_transition(at(T - kAroundTransition, lower, upper), T, below.T, lower, upper);
         continue;
       }
       Envelope just_below = at(T - kAroundTransition, below, upper);
       Envelope just_above = at(T + kAroundTransition, below, upper);
-      between(below, away_from_transition(just_below, T, -1.0, below, upper));
+      between(below, away_from_transition(just_below, T, below.T, below, upper));
       if (!only_at_ends(shapes_of(just_below, just_above))) between(just_below, just_above);
-      below = away_from_transition(std::move(just_above), T, 1.0, below, upper);
+      below = away_from_transition(std::move(just_above), T, next, below, upper);
     }
     between(below, above);
   }
@@ -405,14 +409,15 @@ class EventFinder {
   }
 
   // `near`, the envelope kAroundTransition from a pure component's
-  // transition at T on one side (`side` −1 below, +1 above), where its ends
-  // are the lowest pure phases there; else the envelope ten times as far,
-  // and so on, within a quarter of the interval, until they are, each
-  // compared with the one before: at an end where two phases' energies
-  // differ by less than the envelope's tolerance, a field that just opened
-  // there is not seen, nor what follows from it.
-  Envelope away_from_transition(Envelope near, double T, double side, const Envelope& lower, const Envelope& upper) {
-    const double farthest = 0.25 * (upper.T - lower.T);
+  // transition at T on the side of `limit`, where its ends are the lowest
+  // pure phases there; else the envelope ten times as far, and so on, within
+  // half the way to `limit`, until they are, each compared with the one
+  // before: at an end where two phases' energies differ by less than the
+  // envelope's tolerance, a field that just opened there is not seen, nor
+  // what follows from it.
+  Envelope away_from_transition(Envelope near, double T, double limit, const Envelope& lower, const Envelope& upper) {
+    const double side = limit > T ? 1.0 : -1.0;
+    const double farthest = 0.5 * std::fabs(limit - T);
     double offset = kAroundTransition;
     while (!ends_decided(near) && 10.0 * offset <= farthest) {
       offset *= 10.0;
